@@ -1,0 +1,16 @@
+#ifndef VESPERTON_BIOSUTIL_FILE_EXISTS_H_
+#define VESPERTON_BIOSUTIL_FILE_EXISTS_H_
+
+#include <string>
+
+namespace vesperton {
+
+// Whether a directory entry of any kind (file, directory, hidden dot file) answers to
+// `file_name`, the way DOS would see it: letter case does not matter, and the part after the
+// last '/' may be a pattern with "*" and "?" ("." and ".." never match a pattern).
+// False for an empty name or a directory that is missing or unreadable; never throws.
+bool FileExists(const std::string& file_name);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_BIOSUTIL_FILE_EXISTS_H_

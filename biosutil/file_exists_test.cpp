@@ -1,0 +1,89 @@
+#include "biosutil/file_exists.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace vesperton {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch tree:
+//   ACTIVITY.LOG   BBS/Bull5.bbs   BBS/.hidden   LOGS/activity.log/ (a directory)
+//   EMPTY/         DOTONLY/.profile
+class FileExistsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "file_exists_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* directory : {"BBS", "LOGS", "LOGS/activity.log", "EMPTY", "DOTONLY"}) {
+      fs::create_directory(root_ + "/" + directory);
+    }
+    for (const char* file : {"ACTIVITY.LOG", "BBS/Bull5.bbs", "BBS/.hidden", "DOTONLY/.profile"}) {
+      std::ofstream(root_ + "/" + file) << "x";
+    }
+    saved_directory_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(saved_directory_);
+    fs::remove_all(root_);
+  }
+
+  std::string root_;
+  fs::path saved_directory_;
+};
+
+TEST_F(FileExistsTest, NamesAndPatternsUnderRoot) {
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"ACTIVITY.LOG", true},
+      {"activity.log", true},
+      {"*.LOG", true},
+      {"*.log", true},
+      {"ACTIVITY.?OG", true},
+      {"*.TXT", false},
+      {"ACTIVITY.LO", false},
+      {"ACTIVITY.LOG?", false},
+      {"bbs/BULL5.BBS", true},
+      {"BBS/bull?.*", true},
+      {"bbs/.HIDDEN", true},
+      {"BBS/.*", true},
+      {"logs/ACTIVITY.LOG", true},  // a directory counts
+      {"DOTONLY/*", true},          // so does a dot file
+      {"EMPTY/*", false},           // "." and ".." are not entries to match
+      {"EMPTY/?", false},
+      {"EMPTY/??", false},
+      {"EMPTY/.*", false},
+      {"MISSING/ACTIVITY.LOG", false},
+      {"ACTIVITY.LOG/x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileExists(root_ + "/" + c.name), c.exists);
+  }
+}
+
+TEST_F(FileExistsTest, NameWithoutDirectoryIsLookedUpInCurrentDirectory) {
+  fs::current_path(root_);
+  EXPECT_TRUE(FileExists("Activity.Log"));
+  EXPECT_TRUE(FileExists("bbs"));
+  EXPECT_FALSE(FileExists("BULL5.BBS"));
+  EXPECT_TRUE(FileExists("Bbs/bull5.bbs"));
+}
+
+TEST_F(FileExistsTest, EmptyNameIsNeverFound) {
+  fs::current_path(root_);
+  EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace vesperton

@@ -1,0 +1,45 @@
+#ifndef VESPERTON_BULLETIN_ROW_TEXT_H_
+#define VESPERTON_BULLETIN_ROW_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "scan/call_record.h"
+
+namespace vesperton {
+
+// How a program's rows differ: in the cleaned name and in the echo on the status screen.
+struct RowStyle {
+  bool keepsLeadingBlanksOfName = false;  // the same-day report keeps them
+  bool echoPadsSpeed = true;              // speed text filled with blanks to 5 in the echo
+  bool echoClosesFrame = true;            // echo ends with the blanks and the frame's side
+};
+
+enum class RowEnding {
+  LoggedOff,  // a regular logoff line
+  Dropped,    // a dropped-carrier logoff line: "(d/c)" after the logoff time
+  Unclosed,   // no logoff line at all: "(d/c)" in place of the logoff time
+};
+
+// The row of one remote call: as it stands in the bulletin (colour codes, no line end) and as
+// it is echoed on the status screen (no colour codes, without the frame side and its blank).
+struct RowTexts {
+  std::string rowText;
+  std::string rowScreenText;
+};
+
+// Every byte that is not a capital letter becomes a blank; leading blanks then go, unless kept.
+std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks);
+
+// Starts the row: frame side, cleaned name, city and speed ("????" without one).
+void BeginRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row);
+// Appends the messages, uploads and downloads right-aligned in 3 (a wider count is written whole)
+// and the logon time.
+void AppendActivityTexts(const CallRecord& call, RowTexts* row);
+// Appends the logoff time (not for Unclosed), the "(d/c)" mark where due, and the right side.
+void AppendRowEnding(RowEnding ending, std::string_view logoffTime, const RowStyle& style,
+                     RowTexts* row);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_BULLETIN_ROW_TEXT_H_

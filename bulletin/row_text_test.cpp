@@ -1,0 +1,130 @@
+#include "bulletin/row_text.h"
+
+#include <gtest/gtest.h>
+
+#include "bulletin/readable_bytes.h"
+
+namespace vesperton {
+namespace {
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+CallRecord SmithCall() {
+  CallRecord call;
+  call.logonTime = "14:05";
+  call.callerName = "JOHN SMITH";
+  call.callerCity = "SPRINGFIELD, IL";
+  call.connectSpeed = "2400";
+  call.messages = 1;
+  call.uploads = 1;
+  call.downloads = 0;
+  return call;
+}
+
+RowTexts BuildRow(const CallRecord& call, const RowStyle& style, RowEnding ending,
+                  std::string_view logoffTime) {
+  RowTexts row;
+  BeginRowTexts(call, style, &row);
+  AppendActivityTexts(call, &row);
+  AppendRowEnding(ending, logoffTime, style, &row);
+  return row;
+}
+
+// The row up to the blank after the logon time: 99 bytes, the same for every ending.
+const std::string kSmithStart = "@0D@\xBA @0A@JOHN SMITH" + Blanks(12) + "@0B@SPRINGFIELD, IL" +
+                                Blanks(7) + "@0F@2400 @0B@  1@0A@  1@0E@  0@0F@ 14:05 ";
+const std::string kSmithEchoStart =
+    "JOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) + "2400   1  1  0 14:05 ";
+
+TEST(RowText, EachEndingInTheBulletin) {
+  struct Case {
+    RowEnding ending;
+    std::string expected;
+  } cases[] = {
+      {RowEnding::LoggedOff, kSmithStart + "14:37@0D@      \xBA"},
+      {RowEnding::Dropped, kSmithStart + "14:37@0C@(d/c) @0D@\xBA"},
+      {RowEnding::Unclosed, kSmithStart + "@0C@(d/c)      @0D@\xBA"},
+  };
+  ASSERT_EQ(kSmithStart.size(), 99u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ending));
+    RowTexts row = BuildRow(SmithCall(), RowStyle{}, c.ending, "14:37");
+    EXPECT_EQ(ReadableBytes(row.rowText), ReadableBytes(c.expected));
+    EXPECT_EQ(row.rowText.size(), c.ending == RowEnding::LoggedOff ? 115u : 119u);
+    EXPECT_EQ(row.rowText.substr(93, 5), "14:05");  // bytes 94 to 98
+  }
+}
+
+TEST(RowText, ScreenEchoOfEachStyle) {
+  const RowStyle framed{false, true, true};
+  const RowStyle shortEcho{false, false, false};
+  const RowStyle paddedShortEcho{true, true, false};
+  const std::string shortStart =
+      "JOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) + "2400  1  1  0 14:05 ";
+  struct Case {
+    RowStyle style;
+    RowEnding ending;
+    std::string expected;
+  } cases[] = {
+      {framed, RowEnding::LoggedOff, kSmithEchoStart + "14:37      \xBA"},
+      {framed, RowEnding::Dropped, kSmithEchoStart + "14:37(d/c) \xBA"},
+      {framed, RowEnding::Unclosed, kSmithEchoStart + "(d/c)      \xBA"},
+      {shortEcho, RowEnding::LoggedOff, shortStart + "14:37"},
+      {shortEcho, RowEnding::Dropped, shortStart + "14:37(d/c)"},
+      {shortEcho, RowEnding::Unclosed, shortStart + "(d/c)"},
+      {paddedShortEcho, RowEnding::LoggedOff, kSmithEchoStart + "14:37"},
+      {paddedShortEcho, RowEnding::Dropped, kSmithEchoStart + "14:37(d/c)"},
+      {paddedShortEcho, RowEnding::Unclosed, kSmithEchoStart + "(d/c)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    RowTexts row = BuildRow(SmithCall(), c.style, c.ending, "14:37");
+    EXPECT_EQ(ReadableBytes(row.rowScreenText), ReadableBytes(c.expected));
+  }
+  EXPECT_EQ(BuildRow(SmithCall(), framed, RowEnding::Dropped, "14:37").rowScreenText.size(), 77u);
+  EXPECT_EQ(BuildRow(SmithCall(), shortEcho, RowEnding::Dropped, "14:37").rowScreenText.size(), 74u);
+  EXPECT_EQ(BuildRow(SmithCall(), paddedShortEcho, RowEnding::Unclosed, "").rowScreenText.size(),
+            70u);
+}
+
+TEST(RowText, CleanedNames) {
+  struct Case {
+    std::string raw;
+    bool keepLeadingBlanks;
+    std::string expected;
+  } cases[] = {
+      {"JOE O'NEIL 3RD", false, "JOE O NEIL  RD"},
+      {"1ST MATE", false, "ST MATE"},
+      {"1ST MATE", true, " ST MATE"},
+      {"  Bob SMITH  ", false, "B   SMITH  "},
+      {"123-456", false, ""},
+      {"123-456", true, "       "},
+      {"\xC4Z@[", false, "Z  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(CleanCallerName(c.raw, c.keepLeadingBlanks), c.expected);
+  }
+}
+
+TEST(RowText, MissingSpeedShowsQuestionMarksAndKeepsTheColumns) {
+  CallRecord call = SmithCall();
+  call.connectSpeed.clear();
+  RowTexts row = BuildRow(call, RowStyle{}, RowEnding::LoggedOff, "14:37");
+  EXPECT_EQ(row.rowText.substr(62, 5), "???? ");
+  EXPECT_EQ(row.rowText.substr(93, 5), "14:05");
+  EXPECT_EQ(row.rowText.size(), 115u);
+}
+
+TEST(RowText, CountsFillTheirColumnAndWiderOnesAreWrittenWhole) {
+  CallRecord call = SmithCall();
+  call.messages = 999;
+  call.uploads = 1234;
+  call.downloads = 7;
+  RowTexts row = BuildRow(call, RowStyle{}, RowEnding::LoggedOff, "14:37");
+  EXPECT_EQ(row.rowText.substr(67, 22), "@0B@999@0A@1234@0E@  7");
+  EXPECT_EQ(row.rowText.size(), 116u);
+}
+
+}  // namespace
+}  // namespace vesperton

@@ -1,0 +1,83 @@
+#include "platform/bulletin_view.h"
+
+#include <cstdint>
+
+#include "platform/cp437.h"
+#include "platform/terminal_display.h"
+
+namespace vesperton {
+namespace {
+
+constexpr std::string_view kPauseCode = "@PAUSE@";
+constexpr std::string_view kResetColours = "\x1b[0m";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The attribute byte of a colour code at the start of text, or -1 when there is none.
+int ColourCodeAttribute(std::string_view text) {
+  if (text.size() < 4 || text[0] != '@' || text[3] != '@') return -1;
+  const int background = HexValue(text[1]);
+  const int foreground = HexValue(text[2]);
+  if (background < 0 || foreground < 0) return -1;
+  return background * 16 + foreground;
+}
+
+// Puts the cursor back at the start of the prompt's line with the prompt blanked out.
+std::string PromptWipe() {
+  return "\r" + std::string(kMorePrompt.size(), ' ') + "\r";
+}
+
+}  // namespace
+
+std::vector<std::string> RenderBulletinPages(std::string_view bulletin, bool colour) {
+  std::vector<std::string> pages(1);
+  size_t at = 0;
+  while (at < bulletin.size()) {
+    const std::string_view rest = bulletin.substr(at);
+    const int attribute = ColourCodeAttribute(rest);
+    if (rest.starts_with(kPauseCode)) {
+      pages.emplace_back();
+      at += kPauseCode.size();
+    } else if (attribute >= 0) {
+      if (colour) pages.back() += SgrForAttribute(static_cast<std::uint8_t>(attribute));
+      at += 4;
+    } else if (rest.starts_with("\r\n")) {
+      pages.back() += '\n';
+      at += 2;
+    } else if (rest[0] == '\n') {
+      pages.back() += '\n';
+      at += 1;
+    } else {
+      pages.back() += Cp437Glyph(static_cast<std::uint8_t>(rest[0]));
+      at += 1;
+    }
+  }
+  if (colour) pages.back() += kResetColours;
+  return pages;
+}
+
+bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int in_fd, int out_fd) {
+  const std::vector<std::string> pages = RenderBulletinPages(bulletin, mode.colour);
+  const bool pause = mode.input_is_terminal && mode.output_is_terminal;
+  if (!WriteFully(out_fd, pages.front())) return false;
+  for (size_t page = 1; page < pages.size(); ++page) {
+    if (pause) {
+      if (!WriteFully(out_fd, kMorePrompt)) return false;
+      const bool got_key = WaitForKey(in_fd) >= 0;
+      if (!WriteFully(out_fd, PromptWipe())) return false;
+      if (!got_key) {
+        if (mode.colour) WriteFully(out_fd, kResetColours);
+        return false;
+      }
+    }
+    if (!WriteFully(out_fd, pages[page])) return false;
+  }
+  return true;
+}
+
+}  // namespace vesperton

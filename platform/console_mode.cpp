@@ -1,0 +1,77 @@
+#include "platform/console_mode.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/stop_signal.h"
+
+namespace vesperton {
+namespace {
+
+// Reads one key: from a terminal in raw mode a whole escape sequence arrives in one read, so
+// a larger buffer swallows it; from a pipe only one byte, to leave the rest for the next wait.
+int ReadKey(int input_fd, bool raw) {
+  unsigned char buffer[16];
+  const size_t wanted = raw ? sizeof buffer : 1;
+  for (;;) {
+    ssize_t got = read(input_fd, buffer, wanted);
+    if (got > 0) return buffer[0];
+    if (got == 0) return -1;
+    if (errno != EINTR || PendingStopSignal() != 0) return -1;
+  }
+}
+
+}  // namespace
+
+ConsoleMode ConsoleMode::Decide(bool input_is_terminal, bool output_is_terminal, const char* term,
+                                const char* no_color) {
+  ConsoleMode mode;
+  mode.input_is_terminal = input_is_terminal;
+  mode.output_is_terminal = output_is_terminal;
+  mode.smart_terminal =
+      output_is_terminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+  mode.colour = mode.smart_terminal && (no_color == nullptr || *no_color == '\0');
+  return mode;
+}
+
+ConsoleMode ConsoleMode::Detect() {
+  return Decide(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
+                std::getenv("NO_COLOR"));
+}
+
+int WaitForKey(int input_fd) {
+  termios saved{};
+  const bool raw = tcgetattr(input_fd, &saved) == 0;
+  if (raw) {
+    termios keys = saved;
+    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    tcsetattr(input_fd, TCSANOW, &keys);
+  }
+  const int key = ReadKey(input_fd, raw);
+  if (raw) tcsetattr(input_fd, TCSANOW, &saved);
+  return key;
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};  // someone made the terminal non-blocking: wait, not fail
+      poll(&ready, 1, -1);
+    } else if (written == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vesperton

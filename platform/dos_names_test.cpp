@@ -1,0 +1,139 @@
+#include "platform/dos_names.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace vesperton {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch tree:  ACTIVITY.LOG  README  readme  BBS/BULL5.bbs
+class DosNamesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dos_names_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ + "/BBS");
+    for (const char* file : {"ACTIVITY.LOG", "README", "readme", "BBS/BULL5.bbs"}) {
+      std::ofstream(root_ + "/" + file) << "x";
+    }
+    saved_directory_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(saved_directory_);
+    fs::remove_all(root_);
+  }
+
+  std::string root_;
+  fs::path saved_directory_;
+};
+
+TEST_F(DosNamesTest, FindEntryIgnoringCase) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"activity.log", "ACTIVITY.LOG"},
+      {"ACTIVITY.LOG", "ACTIVITY.LOG"},
+      {"Activity.Log", "ACTIVITY.LOG"},
+      {"readme", "readme"},  // the exact match wins over README
+      {"README", "README"},
+      {"ReadMe", "README"},  // no exact match: the least of the two
+      {"bbs", "BBS"},
+      {"activity.lo", std::nullopt},
+      {"activity.log ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindEntryIgnoringCase(root_, c.name), c.found);
+  }
+}
+
+TEST_F(DosNamesTest, FindEntryFoldsAsciiLettersOnly) {
+  std::ofstream(root_ + "/\xC9T\xC9") << "x";  // code page 437 bytes, not letters to fold
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "\xC9t\xC9"), "\xC9T\xC9");
+  EXPECT_EQ(FindEntryIgnoringCase(root_, "\xE9t\xE9"), std::nullopt);
+}
+
+TEST_F(DosNamesTest, FindEntryInCurrentOrMissingDirectory) {
+  fs::current_path(root_);
+  EXPECT_EQ(FindEntryIgnoringCase("", "activity.log"), "ACTIVITY.LOG");
+  EXPECT_EQ(FindEntryIgnoringCase("nowhere", "activity.log"), std::nullopt);
+  EXPECT_EQ(FindEntryIgnoringCase("ACTIVITY.LOG", "x"), std::nullopt);
+}
+
+TEST_F(DosNamesTest, ResolvePathRelative) {
+  fs::current_path(root_);
+  struct Case {
+    const char* path;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"bbs/bull5.BBS", "BBS/BULL5.bbs"},
+      {"./bbs//bull5.bbs", "./BBS//BULL5.bbs"},
+      {"bbs/../activity.log", "BBS/../ACTIVITY.LOG"},
+      {"bbs/", "BBS/"},
+      {"bbs/new/x.txt", "BBS/new/x.txt"},
+      {"missing/bull5.bbs", "missing/bull5.bbs"},  // nothing below a missing directory is looked up
+      {"activity.log/bbs", "ACTIVITY.LOG/bbs"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ResolvePathIgnoringCase(c.path), c.resolved);
+  }
+}
+
+TEST_F(DosNamesTest, ResolvePathAbsolute) {
+  EXPECT_EQ(ResolvePathIgnoringCase(root_ + "/bbs/Bull5.Bbs"), root_ + "/BBS/BULL5.bbs");
+  EXPECT_EQ(ResolvePathIgnoringCase(root_ + "/bbs/bull6.bbs"), root_ + "/BBS/bull6.bbs");
+}
+
+TEST(DosPatternTest, Matches) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"ACTIVITY.LOG", "activity.log", true},
+      {"ACTIVITY.LOG", "ACTIVITY.LOGS", false},
+      {"*.LOG", "ACTIVITY.LOG", true},
+      {"*.LOG", "ACTIVITY.LOG.OLD", false},
+      {"*.LOG", "A.B.LOG", true},
+      {"*.log", ".LOG", true},
+      {"ACTIVITY.?OG", "activity.log", true},
+      {"ACTIVITY.?OG", "ACTIVITY.OG", false},
+      {"?", "", false},
+      {"?", "ab", false},
+      {"*", "", true},
+      {"*", "anything", true},
+      {"", "", true},
+      {"", "a", false},
+      {"A*B*C", "aXbYbZc", true},
+      {"A*B*C", "aXbYcZ", false},
+      {"**X", "abX", true},
+      {"*?", "", false},
+      {"BULL*.BBS", "BULL5.bbs", true},
+      {"BULL*.BBS", "BULL5.bbx", false},
+      {"\xC9*", "\xC9x", true},
+      {"\xC9*", "\xE9x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "\"" << c.pattern << "\" vs \"" << c.name << "\"");
+    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches);
+  }
+}
+
+}  // namespace
+}  // namespace vesperton

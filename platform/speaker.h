@@ -1,0 +1,21 @@
+#ifndef VESPERTON_PLATFORM_SPEAKER_H_
+#define VESPERTON_PLATFORM_SPEAKER_H_
+
+namespace vesperton {
+
+// Starts a tone; it stops by itself after its duration. The caller does the waiting.
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void StartTone(int hertz, double clock_ticks) = 0;
+};
+
+// A machine without a speaker.
+class SilentSpeaker : public Speaker {
+ public:
+  void StartTone(int, double) override {}
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PLATFORM_SPEAKER_H_

@@ -1,0 +1,96 @@
+#ifndef VESPERTON_PLATFORM_TERMINAL_DISPLAY_H_
+#define VESPERTON_PLATFORM_TERMINAL_DISPLAY_H_
+
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "scrnutil/display.h"
+#include "scrnutil/screen.h"
+
+namespace vesperton {
+
+struct TerminalSize {
+  int rows = Screen::kRows;
+  int columns = Screen::kColumns;
+};
+
+// The size of the terminal on fd; 25 x 80 when the fd is no terminal or does not say.
+TerminalSize MeasureTerminal(int fd);
+
+// The SGR sequence that shows a PC attribute byte: resets, then blink for bit 7, the
+// foreground (bits 0-3, 8-15 as the bright colours 90-97) and the background (bits 4-6).
+std::string SgrForAttribute(std::uint8_t attribute);
+
+// Shows a Screen on a terminal: the alternate screen while it lives, only changed cells per
+// frame, each byte as its code page 437 glyph. What does not fit a small terminal is left out.
+// Owns the terminal's modes and the SIGWINCH, SIGTSTP and SIGCONT handlers until Restore():
+// only one may exist at a time. Write failures (a closed terminal) end the drawing, never the run.
+class TerminalDisplay : public Display {
+ public:
+  struct Options {
+    int fd = 1;
+    bool colour = true;  // false: characters only, no colour or blink (NO_COLOR)
+    // How big the terminal is; asked at start, after SIGWINCH and after SIGCONT.
+    // Default: MeasureTerminal(fd).
+    std::function<TerminalSize()> measure;
+    // The frame clock. Default: std::chrono::steady_clock::now.
+    std::function<std::chrono::steady_clock::time_point()> now;
+  };
+
+  // Switches the terminal to the alternate screen, cursor hidden, no autowrap, cleared.
+  explicit TerminalDisplay(Options options);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  // Draws when the screen has a new version and a frame interval has passed. Cheap otherwise.
+  void Changed(const Screen& screen) override;
+  // Draws the cells that differ from what the terminal shows, now.
+  void Present(const Screen& screen) override;
+
+  // Gives the terminal back as it was: colours reset, autowrap on, cursor shown, main screen.
+  // Later calls, and drawing after it, do nothing. Never throws.
+  void Restore();
+
+  static constexpr std::chrono::milliseconds kFrameInterval{33};
+  // Changed() is called once per log line; the clock is read only this often.
+  static constexpr int kChangedCallsPerClockLook = 64;
+
+ private:
+  void Draw(const Screen& screen);
+  void TakeSignals();
+  void Resize();
+  void AppendChangedCells(const Screen& screen);
+  void AppendCell(int row, int column, const Cell& cell);
+  void Send();
+  void InstallSignalHandlers();
+  void RestoreSignalHandlers();
+
+  Options options_;
+  TerminalSize size_;
+  std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};  // what the terminal holds
+  bool redraw_all_ = true;
+  int cursor_row_ = 0;  // 0 when unknown
+  int cursor_column_ = 0;
+  int attribute_on_terminal_ = -1;  // -1 when unknown
+  std::string frame_;
+  std::uint64_t drawn_version_ = std::numeric_limits<std::uint64_t>::max();  // none drawn yet
+  int changed_calls_ = 0;
+  std::chrono::steady_clock::time_point last_frame_{};
+  bool drawing_ = true;  // false once restored or the terminal is gone
+  bool restored_ = false;
+  struct sigaction old_winch_ {};
+  struct sigaction old_tstp_ {};
+  struct sigaction old_cont_ {};
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PLATFORM_TERMINAL_DISPLAY_H_

@@ -1,0 +1,31 @@
+#ifndef VESPERTON_PROGRAMS_MAIN_FLOW_H_
+#define VESPERTON_PROGRAMS_MAIN_FLOW_H_
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "programs/variant.h"
+#include "scrnutil/display.h"
+
+namespace vesperton {
+
+// What a run reaches outside itself. Tests give a fake clock, a silent speaker and a display
+// that keeps the screen in memory.
+struct RunEnvironment {
+  Clock& clock;
+  Speaker& speaker;
+  Display& display;
+  std::string directory;    // the board's directory; "" is the current one
+  std::string commandTail;  // the arguments joined by single blanks
+};
+
+// The whole run of one program, from the first screen to the last. Returns the exit status of
+// a normal end: 0, the missing-log path included.
+// Raises StopError on a file failure and StopRequested on a stop signal; the bulletin then
+// stays as it was before the run.
+int RunMainFlow(const Variant& variant, RunEnvironment& environment);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PROGRAMS_MAIN_FLOW_H_

@@ -1,0 +1,62 @@
+#ifndef VESPERTON_PROGRAMS_RUN_FIXTURE_H_
+#define VESPERTON_PROGRAMS_RUN_FIXTURE_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fake_clock.h"
+#include "platform/speaker.h"
+#include "programs/main_flow.h"
+#include "scrnutil/display.h"
+
+namespace vesperton {
+
+// A display for tests: keeps every note, the screen as it was at each Present (each pause and
+// the end) and the bottom line at each row echo.
+class MemoryDisplay : public Display {
+ public:
+  void Changed(const Screen& screen) override;
+  void Present(const Screen& screen) override { presented.push_back(screen); }
+  void Note(NoteKind kind, std::string_view text) override;
+
+  std::vector<std::pair<NoteKind, std::string>> notes;
+  std::vector<Screen> presented;
+  std::vector<Screen> atRowEcho;  // the whole screen right after each row echo
+
+ private:
+  bool rowEchoPending_ = false;
+};
+
+// A board directory of its own for one test, removed afterwards, and a run in it with a fake
+// clock, a silent speaker and a MemoryDisplay.
+class BoardDirectory {
+ public:
+  BoardDirectory();
+  ~BoardDirectory();
+  BoardDirectory(const BoardDirectory&) = delete;
+  BoardDirectory& operator=(const BoardDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  std::vector<std::string> Entries() const;  // sorted names
+
+  // Runs a program here; the clock shows `today` at noon.
+  int Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
+
+  FakeClock clock;
+  SilentSpeaker speaker;
+  MemoryDisplay display;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Lines joined with CR LF after each: the host's way of writing its log.
+std::string LogOf(const std::vector<std::string>& lines);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PROGRAMS_RUN_FIXTURE_H_

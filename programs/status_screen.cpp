@@ -1,0 +1,133 @@
+#include "programs/status_screen.h"
+
+#include "programs/stop_requested.h"
+#include "scrnutil/frames.h"
+#include "scrnutil/pause.h"
+#include "scrnutil/show_text.h"
+#include "scrnutil/sound_signal.h"
+
+namespace vesperton {
+namespace {
+
+constexpr int kBlack = 0, kCyan = 3, kRed = 4, kWhite = 7, kYellow = 14, kBrightWhite = 15;
+constexpr int kBlinkingYellow = 30;
+
+constexpr int kStatusRow = 3, kStatusColumn = 52;
+constexpr int kBottomRow = 22;
+constexpr int kWindowTop = 5, kWindowLeft = 3, kWindowBottom = 20, kWindowRight = 78;
+constexpr std::size_t kShownLineLength = 75;
+constexpr std::string_view kBlankLine =
+    "                                                                            ";  // 76
+static_assert(kBlankLine.size() == 76);
+
+// A terminal is offered a frame every so many log lines; it decides itself whether one is due.
+constexpr unsigned kLinesPerFrameOffer = 64;
+
+}  // namespace
+
+StatusScreen::StatusScreen(Display& display, Clock& clock, Speaker& speaker)
+    : display_(display),
+      clock_(clock),
+      speaker_(speaker),
+      logWindow_(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight) {}
+
+void StatusScreen::ClearForRun() {
+  screen_.SetColours(kBrightWhite, kCyan);
+  screen_.Clear();
+}
+
+void StatusScreen::DrawFrame(std::string_view title) {
+  DrawBox(screen_, 2, 2, 23, 79, 1, kWhite, kRed, "");
+  DrawRule(screen_, 4, 2, 4, 79, 1, kWhite, kRed);
+  DrawRule(screen_, 21, 2, 21, 79, 1, kWhite, kRed);
+  DrawRule(screen_, 2, 42, 4, 42, 7, kWhite, kRed);
+  ShowText(screen_, 3, 4, kYellow, kRed, title);
+  ShowText(screen_, 3, 44, kWhite, kRed, "Status:");
+}
+
+void StatusScreen::ShowStatus(std::string_view message) {
+  ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, message);
+  display_.Note(NoteKind::kStatus, message);
+  display_.Changed(screen_);
+}
+
+void StatusScreen::ShowCentredBottomLine(std::string_view text) {
+  ShowText(screen_, kBottomRow, 0, kBrightWhite, kRed, text);
+}
+
+void StatusScreen::ClearBottomLine() {
+  ShowText(screen_, kBottomRow, 3, kWhite, kRed, kBlankLine);
+}
+
+void StatusScreen::ShowNotice(std::string_view notice) {
+  ShowText(screen_, 13, 0, kBlinkingYellow, kRed, notice);
+  display_.Note(NoteKind::kNotice, notice);
+}
+
+void StatusScreen::ShowLogLine(std::string_view line) {
+  logWindow_.Show(line.substr(0, kShownLineLength));
+  if (++linesSinceFlush_ >= kLinesPerFrameOffer) {
+    FlushLogWindow();
+    display_.Changed(screen_);
+  }
+}
+
+void StatusScreen::ClearLogWindow() {
+  for (int i = 0; i < 18; ++i) logWindow_.Show(kBlankLine);
+  FlushLogWindow();
+}
+
+void StatusScreen::EchoRow(std::string_view rowScreenText) {
+  FlushLogWindow();
+  ClearBottomLine();
+  ShowText(screen_, kBottomRow, 3, kBrightWhite, kRed, rowScreenText);
+  display_.Note(NoteKind::kRow, rowScreenText);
+  display_.Changed(screen_);
+}
+
+void StatusScreen::ShowSummary(const std::vector<SummaryScreenLine>& lines) {
+  for (const SummaryScreenLine& line : lines) {
+    const int labelColumn = 41 - static_cast<int>(line.label.size());
+    ShowText(screen_, line.row, labelColumn, kWhite, kRed, line.label);
+    ShowText(screen_, line.row, 42, kBrightWhite, kRed, line.value);
+    std::string note(line.label);
+    note += ' ';
+    note += line.value;
+    display_.Note(NoteKind::kSummaryLine, note);
+  }
+}
+
+void StatusScreen::ShowClosingText(std::string_view text) {
+  ShowCentredBottomLine(text);
+  display_.Note(NoteKind::kClosing, text);
+}
+
+void StatusScreen::ClearForExit() {
+  screen_.SetColours(kBrightWhite, kBlack);
+  screen_.Clear();
+  display_.Present(screen_);
+}
+
+void StatusScreen::Pause(int seconds) {
+  if (seconds == 0) return;
+  Present();
+  vesperton::Pause(clock_, seconds);
+  CheckForStopSignal();
+}
+
+void StatusScreen::SoundSignal() {
+  Present();
+  vesperton::SoundSignal(clock_, speaker_);
+}
+
+void StatusScreen::Present() {
+  FlushLogWindow();
+  display_.Present(screen_);
+}
+
+void StatusScreen::FlushLogWindow() {
+  linesSinceFlush_ = 0;
+  if (logWindow_.HasPending()) logWindow_.FlushTo(screen_);
+}
+
+}  // namespace vesperton

@@ -1,0 +1,64 @@
+#ifndef VESPERTON_PROGRAMS_STATUS_SCREEN_H_
+#define VESPERTON_PROGRAMS_STATUS_SCREEN_H_
+
+#include <string_view>
+#include <vector>
+
+#include "biosutil/scroll_window.h"
+#include "bulletin/summary.h"
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "scrnutil/display.h"
+#include "scrnutil/screen.h"
+
+namespace vesperton {
+
+// The status screen of a run: its layout, and the pacing of what reaches the display.
+// Status messages, row echoes, notices and summary lines also go to the display as notes,
+// which is all a plain transcript shows.
+class StatusScreen {
+ public:
+  StatusScreen(Display& display, Clock& clock, Speaker& speaker);
+  StatusScreen(const StatusScreen&) = delete;
+  StatusScreen& operator=(const StatusScreen&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // Bright white on cyan, cleared: the background of the whole run.
+  void ClearForRun();
+  // Frame, rules, title and "Status:"; the copyright line is shown by ShowCentredBottomLine.
+  void DrawFrame(std::string_view title);
+  void ShowStatus(std::string_view message);
+  void ShowCentredBottomLine(std::string_view text);
+  void ClearBottomLine();
+  void ShowNotice(std::string_view notice);  // centred on row 13, blinking yellow
+  // One log line through the log window: its first 75 characters.
+  void ShowLogLine(std::string_view line);
+  void ClearLogWindow();
+  void EchoRow(std::string_view rowScreenText);
+  void ShowSummary(const std::vector<SummaryScreenLine>& lines);
+  void ShowClosingText(std::string_view text);
+  // Back to bright white on black, cleared, shown: the screen the program leaves behind.
+  void ClearForExit();
+
+  // Shows the screen, then waits; 0 seconds means no pause at all.
+  void Pause(int seconds);
+  void SoundSignal();
+  // Brings the log window up to date and lets the display show it now.
+  void Present();
+
+ private:
+  void FlushLogWindow();
+
+  Display& display_;
+  Clock& clock_;
+  Speaker& speaker_;
+  Screen screen_;
+  LogWindow logWindow_;
+  unsigned linesSinceFlush_ = 0;
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PROGRAMS_STATUS_SCREEN_H_

@@ -1,0 +1,45 @@
+#ifndef VESPERTON_PROGRAMS_VARIANT_H_
+#define VESPERTON_PROGRAMS_VARIANT_H_
+
+#include <string_view>
+
+#include "bulletin/row_text.h"
+#include "bulletin/summary.h"
+#include "scan/command_line.h"
+#include "scan/report_dates.h"
+
+namespace vesperton {
+
+// Everything in which the three programs differ. They share one main flow and one row writer;
+// each program's main only picks its record.
+struct Variant {
+  std::string_view moduleName;     // in stop messages: "... in module VSPRTNSM at address ..."
+  std::string_view screenTitle;    // row 3 of the status screen
+  std::string_view bulletinTitle;  // 21 characters, centred in the heading
+  ReportDay reportDay;
+  CommandLineRule commandLine;
+  bool sortsRows;       // rows kept and sorted at the end, or written as each call ends
+  RowStyle rowStyle;    // name cleaning and the screen echo of a row
+  bool countsNewUsers;  // "New user added" lines
+  SummaryKind summary;
+
+  // Pauses in seconds, 0 where the program makes none, and the three-tone signals.
+  bool signalAtStart;
+  int pauseAfterStart;
+  int pauseAfterMissingLogNotice;  // after the second signal of the missing-log notice
+  int pauseAfterOpening;
+  bool signalWhenDone;
+  int closingPause;
+
+  std::string_view startCopyright;  // centred on the bottom line at start
+  std::string_view closingText;     // centred on the bottom line at the end
+  std::string_view creditLine;      // the bulletin's credit line: 77 columns exactly
+};
+
+extern const Variant kSortedPreviousDay;    // VSPRTNSM
+extern const Variant kUnsortedPreviousDay;  // VESPRTON
+extern const Variant kSameDay;              // SUNCOURS
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PROGRAMS_VARIANT_H_

@@ -1,0 +1,54 @@
+#include "scan/command_line.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "textio/number_read.h"
+#include "textio/text_ops.h"
+
+namespace vesperton {
+
+std::string JoinCommandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+namespace {
+
+std::string NormalizedTail(std::string_view tail) {
+  std::size_t end = tail.find_first_of(std::string_view("\r\0", 2));
+  std::string text(TrimLeadingBlanks(tail.substr(0, end)));
+  UpperCaseAscii(&text);
+  return text;
+}
+
+std::int32_t MinutesFromText(std::string_view text) {
+  std::int64_t minutes = RoundHalfEven(ReadNumber(TrimBlanks(text)));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      minutes, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+ReportSettings ReadCommandLine(std::string_view tail, CommandLineRule rule) {
+  std::string text = NormalizedTail(tail);
+  ReportSettings settings;
+  if (rule == CommandLineRule::WholeName) {
+    settings.bulletinBaseName = std::string(TrimBlanks(text));
+    return settings;
+  }
+  std::size_t slash = text.find('/');
+  if (slash == std::string::npos) {
+    settings.bulletinBaseName = text;
+    return settings;
+  }
+  settings.bulletinBaseName = std::string(TrimBlanks(std::string_view(text).substr(0, slash)));
+  settings.minutesAvailable = MinutesFromText(std::string_view(text).substr(slash + 1));
+  return settings;
+}
+
+}  // namespace vesperton

@@ -1,0 +1,23 @@
+#ifndef VESPERTON_SCAN_REPORT_DATES_H_
+#define VESPERTON_SCAN_REPORT_DATES_H_
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace vesperton {
+
+enum class ReportDay { Yesterday, Today };
+
+// The report date in the two forms a logon line may end with.
+struct ReportDates {
+  std::string dash;   // MM-DD-YY
+  std::string slash;  // MM/DD/YY
+};
+
+// The day before `system_date` (Gregorian leap years) or the system date itself.
+ReportDates ComputeReportDates(CalendarDate system_date, ReportDay day);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_SCAN_REPORT_DATES_H_

@@ -1,0 +1,23 @@
+#ifndef VESPERTON_TEXTIO_NUMBER_READ_H_
+#define VESPERTON_TEXTIO_NUMBER_READ_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace vesperton {
+
+// The number at the start of text, read the forgiving way the log's figures need: blanks, tabs,
+// LF and CR count for nothing anywhere ("9 60" is 960). Accepts an optional sign, then decimal
+// digits with an optional point and an exponent ("E" or "D", either case), or "&H" hex digits,
+// or "&O" / "&" octal digits. Reading stops at the first character that cannot go on with the
+// number; what came before is the value, 0 when nothing did ("12 min" -> 12, "abc" -> 0).
+// Huge exponents give infinity or 0. Linear in the length of text, for any bytes.
+double ReadNumber(std::string_view text);
+
+// The nearest whole number, halves going to the even one (2.5 -> 2, 3.5 -> 4). Values beyond
+// the int64 range give its nearest end; NaN gives 0.
+int64_t RoundHalfEven(double value);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_TEXTIO_NUMBER_READ_H_

@@ -1,0 +1,41 @@
+#include "textio/stop_error.h"
+
+#include <cerrno>
+
+namespace vesperton {
+
+const char* StopMessageForErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+      return "Path not found";
+    case EACCES:
+      return "Permission denied";
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      return "Path/File access error";
+    case EMFILE:
+    case ENFILE:
+      return "Too many files";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+      return "Bad file name";
+    default:
+      return "Device I/O error";
+  }
+}
+
+void StopOnErrno(int error_number, const std::string& place) {
+  throw StopError(StopMessageForErrno(error_number), place);
+}
+
+}  // namespace vesperton

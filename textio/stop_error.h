@@ -1,0 +1,38 @@
+#ifndef VESPERTON_TEXTIO_STOP_ERROR_H_
+#define VESPERTON_TEXTIO_STOP_ERROR_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace vesperton {
+
+// A failure that stops the program with one of its fixed messages ("Path not found",
+// "Illegal function call", ...). Raised anywhere, caught once in the program's entry point,
+// which prints "<message> in module <NAME> at address <place>".
+class StopError : public std::runtime_error {
+ public:
+  StopError(std::string message, std::string place)
+      : std::runtime_error(message + " at " + place),
+        message_(std::move(message)),
+        place_(std::move(place)) {}
+
+  const std::string& message() const { return message_; }
+  const std::string& place() const { return place_; }
+
+ private:
+  std::string message_;
+  std::string place_;
+};
+
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+
+// The stop message for an errno value from a file operation. The one table of the system.
+const char* StopMessageForErrno(int error_number);
+
+// Raises the StopError for error_number; place names the operation and the file,
+// for example "open BULL5.BBS".
+[[noreturn]] void StopOnErrno(int error_number, const std::string& place);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_TEXTIO_STOP_ERROR_H_

@@ -1,0 +1,115 @@
+// make_sample_log [--days-before-today N] [--calls-per-day N] [--seed N]
+//                 [--date-of-today YYYY-MM-DD] OUTFILE
+// Writes a made-up ACTIVITY.LOG covering N days before today and today itself.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "textio/stop_error.h"
+#include "tools/sample_log.h"
+
+namespace {
+
+using vesperton::CalendarDate;
+
+constexpr const char* kUsage =
+    "usage: make_sample_log [--days-before-today N] [--calls-per-day N] [--seed N]\n"
+    "                       [--date-of-today YYYY-MM-DD] OUTFILE\n"
+    "Writes a sample activity log for N days before today (at least 1, default 2) and today.\n";
+
+struct Arguments {
+  int days_before_today = 2;
+  int calls_per_day = 12;
+  std::uint32_t seed = 1991;
+  std::optional<CalendarDate> today;
+  std::string out_file;
+};
+
+CalendarDate SystemToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Stores a whole decimal number from min to max in value; false for anything else.
+template <typename Number>
+bool ParseNumber(const char* text, unsigned long min, unsigned long max, Number& value) {
+  if (*text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long number = std::strtoul(text, &end, 10);
+  if (*end != '\0' || errno != 0 || number < min || number > max) return false;
+  value = static_cast<Number>(number);
+  return true;
+}
+
+// Stores one flag's value; false for an unknown flag or a bad value.
+bool ParseFlag(std::string_view flag, const char* value, Arguments& arguments) {
+  if (flag == "--days-before-today")
+    return ParseNumber(value, 1, 36500, arguments.days_before_today);
+  if (flag == "--calls-per-day") return ParseNumber(value, 0, 1000000, arguments.calls_per_day);
+  if (flag == "--seed") return ParseNumber(value, 0, 0xFFFFFFFFul, arguments.seed);
+  if (flag == "--date-of-today") {
+    arguments.today = vesperton::ParseIsoDate(value);
+    return arguments.today.has_value();
+  }
+  return false;
+}
+
+// Fills arguments from argv; false on anything it does not understand.
+bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word.substr(0, 2) == "--") {
+      if (i + 1 == argc || !ParseFlag(word, argv[i + 1], arguments)) return false;
+      ++i;
+    } else if (arguments.out_file.empty()) {
+      arguments.out_file = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return !arguments.out_file.empty();
+}
+
+void Write(const Arguments& arguments) {
+  vesperton::SampleLogOptions options;
+  options.dates = vesperton::DatesEndingOn(arguments.today.value_or(SystemToday()),
+                                           arguments.days_before_today + 1);
+  options.calls_per_day = arguments.calls_per_day;
+  options.seed = arguments.seed;
+  std::FILE* out = std::fopen(arguments.out_file.c_str(), "wb");
+  if (out == nullptr) vesperton::StopOnErrno(errno, "open " + arguments.out_file);
+  try {
+    vesperton::WriteSampleLog(options, out, arguments.out_file);
+  } catch (...) {
+    std::fclose(out);
+    throw;
+  }
+  if (std::fclose(out) != 0) vesperton::StopOnErrno(errno, "close " + arguments.out_file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  if (!ParseArguments(argc, argv, arguments)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    Write(arguments);
+  } catch (const vesperton::StopError& error) {
+    std::fprintf(stderr, "make_sample_log: %s (%s)\n", error.message().c_str(),
+                 error.place().c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,324 @@
+#include "tools/sample_log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+
+#include "textio/stop_error.h"
+
+namespace vesperton {
+namespace {
+
+// No caller or city may hold a word the host uses to tell logoffs and events apart
+// ("Signed", "EVENT", "ILLEGAL", ...), or its logon line would be read as one of those.
+struct Caller {
+  const char* name;
+  const char* city;
+};
+
+constexpr Caller kRegulars[] = {
+    {"ARLO BECKETT", "SPRINGFIELD, IL"},  {"CASS MORROW", "BOULDER CREEK, CA"},
+    {"JOE O'NEIL 3RD", "ST. PAUL, MN"},   {"1ST MATE", "BANGOR, ME"},
+    {"DR. WENDELL PIKE", "NEW HOPE, PA"}, {"MARY-ANN QUILL", "COEUR D'ALENE, ID"},
+    {"THE GRIFFIN", "EL PASO, TX"},       {"ZED", "TUPELO, MS"},
+    {"LUCINDA VAN DORN", "FARGO, ND"},    {"R2 UNIT", "PORTLAND, OR"},
+    {"BUD & SIS", "SPRINGFIELD, IL"},     {"TOMAS ORTEGA JR.", "EL PASO, TX"},
+};
+
+constexpr Caller kNewcomers[] = {
+    {"PENNY LANE", "DULUTH, MN"},
+    {"OSCAR 2 DELTA", "MOBILE, AL"},
+    {"KIM-LI NGUYEN", "SAN JOSE, CA"},
+    {"FRANK N. STEIN", "TRANSYLVANIA, NC"},
+};
+
+constexpr const char* kSpeeds[] = {"300", "1200", "2400", "2400", "9600", "9600", "14.4", ""};
+
+constexpr const char* kFiles[] = {"QWKPACK.ZIP",  "GAMES.ZIP",    "SPRITES.LZH",
+                                  "TERMPRO4.ZIP", "ANSI-ART.ARC", "BBSLIST.TXT"};
+
+constexpr const char* kHostEvents[] = {
+    "EVENT 1 started",          "POSTCALL batch done",  "READY FOR CALLS",
+    "ILLEGAL password attempt", "DENIED ACCESS to ZED", "BBS ERROR 4 in module MSG",
+};
+
+constexpr int kMinutesPerDay = 24 * 60;
+constexpr std::size_t kWriteBlockBytes = 1 << 16;
+
+std::string TimeText(int minute_of_day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", minute_of_day / 60, minute_of_day % 60);
+  return text;
+}
+
+std::string LoggedText(int minutes, int calls) {
+  return "Logged: " + std::to_string(minutes) + " with " + std::to_string(calls) +
+         (calls == 1 ? " call" : " calls");
+}
+
+std::string SlashDate(std::string date) {
+  std::replace(date.begin(), date.end(), '-', '/');
+  return date;
+}
+
+// Walks the days and calls of one log, drawing every choice from one seeded engine.
+// Choices use a plain modulo so that a seed means the same log with any standard library.
+class SampleLogGenerator {
+ public:
+  SampleLogGenerator(const SampleLogOptions& options, const SampleLineSink& sink)
+      : options_(options), sink_(sink), engine_(options.seed) {}
+
+  void Run() {
+    for (const std::string& date : options_.dates) Day(date);
+  }
+
+ private:
+  int Pick(int count) { return static_cast<int>(engine_() % static_cast<unsigned>(count)); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+  template <typename T, std::size_t N>
+  const T& PickFrom(const T (&items)[N]) {
+    return items[Pick(static_cast<int>(N))];
+  }
+
+  void Day(const std::string& date) {
+    sink_(SampleLineKind::kDate, DateLine(date));
+    calls_today_.clear();
+    const long long calls = std::max(options_.calls_per_day, 0);
+    for (long long i = 0; i < calls; ++i) {
+      const int slot_start = static_cast<int>(i * kMinutesPerDay / calls);
+      const int slot_end = static_cast<int>((i + 1) * kMinutesPerDay / calls);
+      Call(date, slot_start, slot_end);
+    }
+  }
+
+  // One call whose logon falls in [slot_start, slot_end). On a one-node board it also ends
+  // before slot_end, since the next caller cannot get on before the line is free.
+  void Call(const std::string& date, int slot_start, int slot_end) {
+    const int logon = slot_start + Pick(std::max(1, (slot_end - slot_start) / 2));
+    const int longest = options_.node_count > 1 ? 60 : std::min(60, slot_end - logon);
+    const int logoff = std::min(logon + Pick(std::max(1, longest)), kMinutesPerDay - 1);
+    if (Chance(10)) {
+      sink_(SampleLineKind::kHostEvent, HostEventLine(TimeText(logon), PickFrom(kHostEvents)));
+    }
+    const std::string name = Logon(date, logon);
+    Activities();
+    Ending(name, logoff, logoff - logon);
+    if (Chance(90)) sink_(SampleLineKind::kSeparator, SeparatorLine());
+  }
+
+  // Writes the logon line and returns the caller's name.
+  std::string Logon(const std::string& date, int minute) {
+    LogonFields fields;
+    fields.time = TimeText(minute);
+    fields.date = options_.slash_dates && Chance(25) ? SlashDate(date) : date;
+    const int kind = Pick(100);
+    if (kind < 8) return LocalLogon(fields, kind < 5 ? LocalKind::kOnLocally : LocalKind::kTomCat);
+    const bool newcomer = kind < 13;
+    const Caller& caller = newcomer ? PickFrom(kNewcomers) : PickFrom(kRegulars);
+    fields.name = caller.name;
+    fields.city = caller.city;
+    fields.node = 1 + Pick(std::max(1, options_.node_count));
+    fields.speed = PickFrom(kSpeeds);
+    fields.baud_word = !fields.speed.empty() && Chance(50);
+    sink_(SampleLineKind::kLogon, LogonLine(fields));
+    if (newcomer && added_users_.insert(fields.name).second) {
+      sink_(SampleLineKind::kActivity, ActivityLine("New user added: " + fields.name));
+    }
+    return fields.name;
+  }
+
+  std::string LocalLogon(LogonFields& fields, LocalKind kind) {
+    fields.name = kind == LocalKind::kOnLocally ? "SYSOP" : PickFrom(kRegulars).name;
+    fields.city = "HOME";
+    sink_(SampleLineKind::kLocalLogon, LocalLogonLine(fields, kind));
+    return fields.name;
+  }
+
+  void Activities() {
+    for (int count = Pick(5); count > 0; --count) {
+      std::string text;
+      switch (Pick(5)) {
+        case 0:
+          text = "message left to ALL";
+          break;
+        case 1:
+          text = std::string("message left to ") + PickFrom(kRegulars).name;
+          break;
+        case 2:
+          text = std::string("UPLOADED ") + PickFrom(kFiles);
+          break;
+        case 3:
+          text = std::string("File downloaded: ") + PickFrom(kFiles);
+          break;
+        default:
+          text = "Bulletin " + std::to_string(1 + Pick(9)) + " read";
+          break;
+      }
+      sink_(SampleLineKind::kActivity, ActivityLine(text));
+    }
+  }
+
+  // A dropped carrier or a hard hang-up does not count as a finished call of the day.
+  void Ending(const std::string& name, int minute, int minutes) {
+    const int ending = Pick(100);
+    if (ending < 7) return;  // hung up hard: the host wrote nothing
+    int& calls = calls_today_[name];
+    if (ending < 17) {
+      sink_(SampleLineKind::kDropped, DroppedLine(TimeText(minute), minutes, calls));
+      return;
+    }
+    ++calls;
+    static constexpr LogoffKind kKinds[] = {LogoffKind::kSignedOff,    LogoffKind::kSignedOff,
+                                            LogoffKind::kSignedOff,    LogoffKind::kSignedOff,
+                                            LogoffKind::kTimeExceeded, LogoffKind::kForcedOff,
+                                            LogoffKind::kNoActivity};
+    sink_(SampleLineKind::kLogoff, LogoffLine(TimeText(minute), PickFrom(kKinds), minutes, calls));
+  }
+
+  const SampleLogOptions& options_;
+  const SampleLineSink& sink_;
+  std::mt19937 engine_;
+  std::map<std::string, int> calls_today_;
+  std::set<std::string> added_users_;
+};
+
+// Gathers lines into blocks of about kWriteBlockBytes before handing them to the stream.
+class BlockWriter {
+ public:
+  BlockWriter(std::FILE* out, const std::string& file_name) : out_(out), file_name_(file_name) {
+    block_.reserve(kWriteBlockBytes + 256);
+  }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  void Add(const std::string& line) {
+    block_ += line;
+    block_ += "\r\n";
+    if (block_.size() >= kWriteBlockBytes) Flush();
+  }
+
+  // Writes what is left and pushes it out of the stream's own buffer.
+  void Finish() {
+    Flush();
+    if (std::fflush(out_) != 0) Fail();
+  }
+
+ private:
+  void Flush() {
+    if (std::fwrite(block_.data(), 1, block_.size(), out_) != block_.size()) Fail();
+    block_.clear();
+  }
+  [[noreturn]] void Fail() { StopOnErrno(errno != 0 ? errno : EIO, "write " + file_name_); }
+
+  std::FILE* out_;
+  const std::string& file_name_;
+  std::string block_;
+};
+
+}  // namespace
+
+std::string LogonLine(const LogonFields& fields) {
+  std::string line =
+      fields.time + " " + fields.name + " [" + std::to_string(fields.node) + "] - " + fields.city;
+  if (!fields.speed.empty()) line += " at " + fields.speed + (fields.baud_word ? " baud" : "");
+  return line + " " + fields.date;
+}
+
+std::string LocalLogonLine(const LogonFields& fields, LocalKind kind) {
+  const char* phrase = kind == LocalKind::kOnLocally ? " on locally " : " Local TomCat! logon ";
+  return fields.time + " " + fields.name + " [" + std::to_string(fields.node) + "] - " +
+         fields.city + phrase + fields.date;
+}
+
+std::string ActivityLine(std::string_view text) { return "      " + std::string(text); }
+
+std::string LogoffLine(std::string_view time, LogoffKind kind, int minutes, int calls) {
+  const char* reason = "Signed off.";
+  switch (kind) {
+    case LogoffKind::kSignedOff:
+      break;
+    case LogoffKind::kTimeExceeded:
+      reason = "Time EXCEEDED.";
+      break;
+    case LogoffKind::kForcedOff:
+      reason = "FORCED OFF by sysop.";
+      break;
+    case LogoffKind::kNoActivity:
+      reason = "NO ACTIVITY timeout.";
+      break;
+  }
+  return std::string(time) + " " + reason + " " + LoggedText(minutes, calls);
+}
+
+std::string DroppedLine(std::string_view time, int minutes, int calls) {
+  return std::string(time) + " Off by carrier loss. " + LoggedText(minutes, calls);
+}
+
+std::string SeparatorLine() { return std::string(60, '-'); }
+
+std::string DateLine(std::string_view date) {
+  return std::string(date) + " *** Activity of the day ***";
+}
+
+std::string HostEventLine(std::string_view time, std::string_view text) {
+  return std::string(time) + " " + std::string(text);
+}
+
+void GenerateSampleLog(const SampleLogOptions& options, const SampleLineSink& sink) {
+  SampleLogGenerator(options, sink).Run();
+}
+
+std::string MakeSampleLog(const SampleLogOptions& options) {
+  std::string log;
+  GenerateSampleLog(options, [&log](SampleLineKind, const std::string& line) {
+    log += line;
+    log += "\r\n";
+  });
+  return log;
+}
+
+void WriteSampleLog(const SampleLogOptions& options, std::FILE* out, const std::string& file_name) {
+  BlockWriter writer(out, file_name);
+  GenerateSampleLog(options,
+                    [&writer](SampleLineKind, const std::string& line) { writer.Add(line); });
+  writer.Finish();
+}
+
+std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count) {
+  using namespace std::chrono;
+  const sys_days last =
+      year_month_day{year{last_day.year}, month{static_cast<unsigned>(last_day.month)},
+                     day{static_cast<unsigned>(last_day.day)}};
+  std::vector<std::string> dates;
+  for (int back = day_count - 1; back >= 0; --back) {
+    const year_month_day date{last - days{back}};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u-%02u-%02d", static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()) % 100);
+    dates.push_back(text);
+  }
+  return dates;
+}
+
+std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int fields[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int f = 0; f < 3; ++f) {
+    for (std::size_t i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      fields[f] = fields[f] * 10 + (text[i] - '0');
+    }
+  }
+  const std::chrono::year_month_day date{std::chrono::year{fields[0]},
+                                         std::chrono::month{static_cast<unsigned>(fields[1])},
+                                         std::chrono::day{static_cast<unsigned>(fields[2])}};
+  if (!date.ok()) return std::nullopt;
+  return CalendarDate{fields[0], fields[1], fields[2]};
+}
+
+}  // namespace vesperton

@@ -1,0 +1,103 @@
+#ifndef VESPERTON_TOOLS_SAMPLE_LOG_H_
+#define VESPERTON_TOOLS_SAMPLE_LOG_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace vesperton {
+
+// Made-up activity logs in the host's layout, for the demo, tests and benchmarks.
+// Every line maker returns one line without its CR LF. Times are "HH:MM"; dates are
+// "MM-DD-YY" or "MM/DD/YY".
+
+struct LogonFields {
+  std::string time;
+  std::string name;
+  int node = 1;  // shown in brackets after the name
+  std::string city;
+  std::string speed;       // "300", "1200", "2400", "9600", "14.4"; empty: no " at " phrase
+  bool baud_word = false;  // appends " baud" after the speed
+  std::string date;
+};
+
+// "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91". A blank always follows
+// the speed, so "300" still gives four characters after " at ".
+std::string LogonLine(const LogonFields& fields);
+
+enum class LocalKind { kOnLocally, kTomCat };
+
+// A call from the sysop's own keyboard: "09:12 SYSOP [1] - HOME on locally 12-31-91" or
+// "... - HOME Local TomCat! logon 12-31-91". fields.speed and fields.baud_word are ignored.
+std::string LocalLogonLine(const LogonFields& fields, LocalKind kind);
+
+// "      UPLOADED QWKPACK.ZIP": text behind the indent that keeps the third character blank.
+std::string ActivityLine(std::string_view text);
+
+enum class LogoffKind { kSignedOff, kTimeExceeded, kForcedOff, kNoActivity };
+
+// A regular logoff, e.g. "14:37 Signed off. Logged: 32 with 1 call".
+std::string LogoffLine(std::string_view time, LogoffKind kind, int minutes, int calls);
+
+// A dropped carrier: "22:10 Off by carrier loss. Logged: 7 with 0 calls".
+std::string DroppedLine(std::string_view time, int minutes, int calls);
+
+// A line of dashes between calls.
+std::string SeparatorLine();
+
+// The line that opens a day; date must be in "MM-DD-YY" form so the third character is "-".
+std::string DateLine(std::string_view date);
+
+// time, a blank and text; text must hold one of the host's event words ("EVENT",
+// "POSTCALL", "READY FOR CALLS", "ILLEGAL", "DENIED ACCESS", "BBS ERROR").
+std::string HostEventLine(std::string_view time, std::string_view text);
+
+struct SampleLogOptions {
+  std::vector<std::string> dates;  // "MM-DD-YY", oldest first
+  int calls_per_day = 12;
+  std::uint32_t seed = 1991;
+  bool slash_dates = true;  // some logons then carry "MM/DD/YY"
+  int node_count = 1;
+};
+
+enum class SampleLineKind {
+  kDate,
+  kSeparator,
+  kLogon,
+  kLocalLogon,
+  kActivity,
+  kLogoff,
+  kDropped,
+  kHostEvent
+};
+
+// Receives each line of a sample log in order, without its CR LF.
+using SampleLineSink = std::function<void(SampleLineKind kind, const std::string& line)>;
+
+// Calls sink for every line of the log described by options. The same options always give
+// the same lines, on any standard library. Calls of one day are in logon time order.
+void GenerateSampleLog(const SampleLogOptions& options, const SampleLineSink& sink);
+
+// The whole log as one text with CR LF line ends.
+std::string MakeSampleLog(const SampleLogOptions& options);
+
+// Streams the log to out in blocks, so logs far larger than memory can be made. file_name
+// only names the file in the StopError raised when a write fails.
+void WriteSampleLog(const SampleLogOptions& options, std::FILE* out,
+                    const std::string& file_name = "ACTIVITY.LOG");
+
+// day_count dates as "MM-DD-YY", oldest first, the last one being last_day.
+std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count);
+
+// Reads "YYYY-MM-DD"; nothing for any other text or an impossible date.
+std::optional<CalendarDate> ParseIsoDate(std::string_view text);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_TOOLS_SAMPLE_LOG_H_

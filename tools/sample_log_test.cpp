@@ -1,0 +1,425 @@
+#include "tools/sample_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "textio/stop_error.h"
+
+namespace vesperton {
+namespace {
+
+TEST(SampleLogLineTest, LinesHaveTheHostLayout) {
+  const LogonFields smith{"14:05", "JOHN SMITH", 12, "SPRINGFIELD, IL", "2400", true, "12-31-91"};
+  const LogonFields mate{"03:07", "1ST MATE", 2, "BANGOR, ME", "300", true, "01/02/92"};
+  const LogonFields zed_fast{"23:59", "ZED", 1, "TUPELO, MS", "14.4", false, "12-31-91"};
+  const LogonFields zed_plain{"23:59", "ZED", 1, "TUPELO, MS", "", true, "12-31-91"};
+  const LogonFields sysop{"09:12", "SYSOP", 1, "HOME", "9600", true, "12-31-91"};
+  const struct {
+    std::string made;
+    std::string expected;
+  } cases[] = {
+      {LogonLine(smith), "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91"},
+      {LogonLine(mate), "03:07 1ST MATE [2] - BANGOR, ME at 300 baud 01/02/92"},
+      {LogonLine(zed_fast), "23:59 ZED [1] - TUPELO, MS at 14.4 12-31-91"},
+      {LogonLine(zed_plain), "23:59 ZED [1] - TUPELO, MS 12-31-91"},
+      {LocalLogonLine(sysop, LocalKind::kOnLocally), "09:12 SYSOP [1] - HOME on locally 12-31-91"},
+      {LocalLogonLine(sysop, LocalKind::kTomCat),
+       "09:12 SYSOP [1] - HOME Local TomCat! logon 12-31-91"},
+      {ActivityLine("UPLOADED QWKPACK.ZIP"), "      UPLOADED QWKPACK.ZIP"},
+      {LogoffLine("14:37", LogoffKind::kSignedOff, 32, 1),
+       "14:37 Signed off. Logged: 32 with 1 call"},
+      {LogoffLine("23:01", LogoffKind::kTimeExceeded, 60, 1),
+       "23:01 Time EXCEEDED. Logged: 60 with 1 call"},
+      {LogoffLine("18:20", LogoffKind::kForcedOff, 3, 2),
+       "18:20 FORCED OFF by sysop. Logged: 3 with 2 calls"},
+      {LogoffLine("02:13", LogoffKind::kNoActivity, 0, 1),
+       "02:13 NO ACTIVITY timeout. Logged: 0 with 1 call"},
+      {DroppedLine("22:10", 7, 0), "22:10 Off by carrier loss. Logged: 7 with 0 calls"},
+      {HostEventLine("03:00", "EVENT 1 started"), "03:00 EVENT 1 started"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.made, c.expected);
+  }
+}
+
+// What the host's readers make of a line, by its third character and its words alone.
+enum class Reading { kSeparator, kActivity, kLogon, kLogoff, kDropped, kHostEvent, kUnknown };
+
+bool HoldsAny(const std::string& line, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
+    if (line.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+Reading Read(const std::string& line) {
+  if (line.size() < 3) return Reading::kUnknown;
+  if (line[2] == '-') return Reading::kSeparator;
+  if (line[2] == ' ') return Reading::kActivity;
+  if (line[2] != ':') return Reading::kUnknown;
+  if (HoldsAny(line, {"Off by"})) return Reading::kDropped;
+  if (HoldsAny(line, {"Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"})) {
+    return Reading::kLogoff;
+  }
+  if (HoldsAny(line,
+               {"ILLEGAL", "DENIED ACCESS", "EVENT", "POSTCALL", "READY FOR CALLS", "BBS ERROR"})) {
+    return Reading::kHostEvent;
+  }
+  return Reading::kLogon;
+}
+
+Reading Claimed(SampleLineKind kind) {
+  switch (kind) {
+    case SampleLineKind::kDate:
+    case SampleLineKind::kSeparator:
+      return Reading::kSeparator;
+    case SampleLineKind::kActivity:
+      return Reading::kActivity;
+    case SampleLineKind::kLogon:
+    case SampleLineKind::kLocalLogon:
+      return Reading::kLogon;
+    case SampleLineKind::kLogoff:
+      return Reading::kLogoff;
+    case SampleLineKind::kDropped:
+      return Reading::kDropped;
+    case SampleLineKind::kHostEvent:
+      return Reading::kHostEvent;
+  }
+  return Reading::kUnknown;
+}
+
+int MinuteOfDay(const std::string& line) {
+  return std::stoi(line.substr(0, 2)) * 60 + std::stoi(line.substr(3, 2));
+}
+
+struct Line {
+  SampleLineKind kind;
+  std::string text;
+};
+
+std::vector<Line> Lines(const SampleLogOptions& options) {
+  std::vector<Line> lines;
+  GenerateSampleLog(options, [&lines](SampleLineKind kind, const std::string& text) {
+    lines.push_back({kind, text});
+  });
+  return lines;
+}
+
+SampleLogOptions ThreeDays(std::uint32_t seed, int node_count) {
+  SampleLogOptions options;
+  options.dates = {"12-30-91", "12-31-91", "01-01-92"};
+  options.calls_per_day = 60;
+  options.seed = seed;
+  options.node_count = node_count;
+  return options;
+}
+
+// The checks on one line that do not depend on its neighbours.
+void ExpectLineShape(const Line& line, const std::string& date) {
+  static const std::regex kTime("[01][0-9]:[0-5][0-9]|2[0-3]:[0-5][0-9]");
+  static const std::regex kLogged(".* Logged: [0-9]+ with [0-9]+ calls?");
+  static const std::regex kRemote(".* at (300|1200|2400|9600|14\\.4)( baud)? .{8}");
+  static const std::regex kLocal(".*( on locally | Local TomCat! logon ).{8}");
+  SCOPED_TRACE(line.text);
+  ASSERT_EQ(Read(line.text), Claimed(line.kind));
+  EXPECT_EQ(line.text.find_first_of("\r\n"), std::string::npos);
+  if (line.text[2] == ':') {
+    EXPECT_TRUE(std::regex_match(line.text.substr(0, 5), kTime));
+  }
+  switch (line.kind) {
+    case SampleLineKind::kDate:
+      EXPECT_EQ(line.text.substr(0, 8), date);
+      break;
+    case SampleLineKind::kLogoff:
+    case SampleLineKind::kDropped:
+      EXPECT_TRUE(std::regex_match(line.text, kLogged));
+      break;
+    case SampleLineKind::kLogon:
+    case SampleLineKind::kLocalLogon: {
+      std::string slash_date = date;
+      slash_date[2] = slash_date[5] = '/';
+      const std::string last8 = line.text.substr(line.text.size() - 8);
+      EXPECT_TRUE(last8 == date || last8 == slash_date);
+      EXPECT_NE(line.text.find("] - "), std::string::npos);
+      if (line.kind == SampleLineKind::kLocalLogon) {
+        EXPECT_TRUE(std::regex_match(line.text, kLocal));
+      } else if (line.text.find(" at ") != std::string::npos) {
+        EXPECT_TRUE(std::regex_match(line.text, kRemote));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+TEST(SampleLogTest, EveryLineReadsAsWhatItClaims) {
+  for (int node_count : {1, 4}) {
+    for (std::uint32_t seed : {1u, 77u, 4000000000u}) {
+      SCOPED_TRACE("nodes " + std::to_string(node_count) + " seed " + std::to_string(seed));
+      const SampleLogOptions options = ThreeDays(seed, node_count);
+      std::size_t days = 0;
+      for (const Line& line : Lines(options)) {
+        if (line.kind == SampleLineKind::kDate) ++days;
+        ASSERT_GT(days, 0u) << "a line before the first day: " << line.text;
+        ASSERT_LE(days, options.dates.size());
+        ExpectLineShape(line, options.dates[days - 1]);
+      }
+    }
+  }
+}
+
+// On a one-node board a caller can only get on after the one before has left.
+TEST(SampleLogTest, OneNodeCallsFollowEachOther) {
+  const std::vector<Line> lines = Lines(ThreeDays(5, 1));
+  int free_from = 0;
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    switch (line.kind) {
+      case SampleLineKind::kDate:
+        free_from = 0;
+        break;
+      case SampleLineKind::kLogon:
+      case SampleLineKind::kLocalLogon:
+      case SampleLineKind::kLogoff:
+      case SampleLineKind::kDropped:
+        EXPECT_GE(MinuteOfDay(line.text), free_from);
+        free_from = MinuteOfDay(line.text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TEST(SampleLogTest, CoversEveryAskedDateWithItsCalls) {
+  const SampleLogOptions options = ThreeDays(9, 2);
+  std::vector<std::string> day_lines;
+  std::map<std::string, int> logons_per_date;
+  for (const Line& line : Lines(options)) {
+    if (line.kind == SampleLineKind::kDate) day_lines.push_back(line.text.substr(0, 8));
+    if (line.kind == SampleLineKind::kLogon || line.kind == SampleLineKind::kLocalLogon) {
+      std::string date = line.text.substr(line.text.size() - 8);
+      date[2] = date[5] = '-';
+      ++logons_per_date[date];
+    }
+  }
+  EXPECT_EQ(day_lines, options.dates);
+  const std::map<std::string, int> expected{{"12-30-91", 60}, {"12-31-91", 60}, {"01-01-92", 60}};
+  EXPECT_EQ(logons_per_date, expected);
+}
+
+// A log of a few days must hold every kind of call the programs have to cope with.
+TEST(SampleLogTest, HoldsEveryKindOfCall) {
+  const std::pair<const char*, const char*> markers[] = {{"new user", "      New user added: "},
+                                                         {"on locally", " on locally "},
+                                                         {"TomCat", " Local TomCat! logon "},
+                                                         {"300", " at 300 "},
+                                                         {"14.4", " at 14.4"},
+                                                         {"baud", " baud "}};
+  std::set<SampleLineKind> kinds;
+  std::set<std::string> features;
+  bool in_call = false;
+  for (const Line& line : Lines(ThreeDays(3, 1))) {
+    kinds.insert(line.kind);
+    for (const auto& [feature, marker] : markers) {
+      if (line.text.find(marker) != std::string::npos) features.insert(feature);
+    }
+    const bool logon =
+        line.kind == SampleLineKind::kLogon || line.kind == SampleLineKind::kLocalLogon;
+    if (logon && in_call) features.insert("no logoff line");
+    if (logon && line.text[line.text.size() - 6] == '/') features.insert("slash date");
+    if (line.kind == SampleLineKind::kLogon && line.text.find(" at ") == std::string::npos) {
+      features.insert("no speed");
+    }
+    if (logon) in_call = true;
+    if (line.kind == SampleLineKind::kLogoff || line.kind == SampleLineKind::kDropped) {
+      in_call = false;
+    }
+  }
+  EXPECT_EQ(kinds.size(), 8u);
+  const std::set<std::string> expected{"new user", "on locally", "TomCat",         "300",
+                                       "14.4",     "baud",       "no logoff line", "slash date",
+                                       "no speed"};
+  EXPECT_EQ(features, expected);
+}
+
+// A new user is added once, in the call where that user first logs on.
+TEST(SampleLogTest, NewUsersAreAddedOnceInTheirOwnCall) {
+  const std::string kAdded = "      New user added: ";
+  std::set<std::string> added;
+  std::string caller_line;
+  for (const Line& line : Lines(ThreeDays(8, 2))) {
+    if (line.kind == SampleLineKind::kLogon) caller_line = line.text;
+    if (line.text.rfind(kAdded, 0) != 0) continue;
+    SCOPED_TRACE(line.text);
+    const std::string name = line.text.substr(kAdded.size());
+    EXPECT_TRUE(added.insert(name).second);
+    EXPECT_EQ(caller_line.substr(6, name.size() + 2), name + " [");
+  }
+  EXPECT_FALSE(added.empty());
+}
+
+TEST(SampleLogTest, SameSeedSameLogOtherSeedOtherLog) {
+  const std::string first = MakeSampleLog(ThreeDays(42, 3));
+  EXPECT_EQ(MakeSampleLog(ThreeDays(42, 3)), first);
+  EXPECT_NE(MakeSampleLog(ThreeDays(43, 3)), first);
+}
+
+TEST(SampleLogTest, LinesEndInCrLf) {
+  SampleLogOptions options;
+  options.dates = {"07-04-93"};
+  options.calls_per_day = 0;
+  EXPECT_EQ(MakeSampleLog(options), "07-04-93 *** Activity of the day ***\r\n");
+}
+
+TEST(SampleLogTest, StreamedLogEqualsTheLogInMemory) {
+  SampleLogOptions options = ThreeDays(11, 8);
+  options.calls_per_day = 600;  // several write blocks
+  const std::string expected = MakeSampleLog(options);
+  ASSERT_GT(expected.size(), 3u << 16);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  WriteSampleLog(options, file);
+  std::rewind(file);
+  std::string written(expected.size() + 1, '\0');
+  written.resize(std::fread(written.data(), 1, written.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(written, expected);
+}
+
+TEST(SampleLogTest, FullDiskStopsTheWrite) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  try {
+    WriteSampleLog(ThreeDays(1, 1), full, "BIG.LOG");
+    ADD_FAILURE() << "the write went through";
+  } catch (const StopError& error) {
+    EXPECT_EQ(error.message(), "Disk full");
+    EXPECT_EQ(error.place(), "write BIG.LOG");
+  }
+  std::fclose(full);
+}
+
+TEST(SampleLogDatesTest, DatesEndOnTheLastDay) {
+  const struct {
+    CalendarDate last;
+    int count;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{1992, 1, 1}, 3, {"12-30-91", "12-31-91", "01-01-92"}},
+      {{2024, 3, 1}, 2, {"02-29-24", "03-01-24"}},
+      {{2023, 3, 1}, 2, {"02-28-23", "03-01-23"}},
+      {{2000, 1, 1}, 1, {"01-01-00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.back());
+    EXPECT_EQ(DatesEndingOn(c.last, c.count), c.expected);
+  }
+}
+
+TEST(SampleLogDatesTest, ReadsIsoDates) {
+  const struct {
+    const char* text;
+    std::optional<CalendarDate> expected;
+  } cases[] = {
+      {"1991-12-31", CalendarDate{1991, 12, 31}},
+      {"2024-02-29", CalendarDate{2024, 2, 29}},
+      {"2023-02-29", std::nullopt},
+      {"1991-13-01", std::nullopt},
+      {"1991-1-31", std::nullopt},
+      {"1991/12/31", std::nullopt},
+      {"1991-12-3x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<CalendarDate> read = ParseIsoDate(c.text);
+    ASSERT_EQ(read.has_value(), c.expected.has_value());
+    if (read) {
+      EXPECT_EQ(read->year, c.expected->year);
+      EXPECT_EQ(read->month, c.expected->month);
+      EXPECT_EQ(read->day, c.expected->day);
+    }
+  }
+}
+
+// The folder of the built programs: VESPERTON_BIN as ctest sets it, else this test's own.
+std::string BinFolder() {
+  if (const char* bin = std::getenv("VESPERTON_BIN")) return bin;
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  const std::string self(path, static_cast<std::size_t>(length));
+  return self.substr(0, self.rfind('/'));
+}
+
+class SampleLogProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/sample_log_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    std::remove((folder_ + "/ACTIVITY.LOG").c_str());
+    rmdir(folder_.c_str());
+  }
+  // Runs make_sample_log with arguments; returns its exit code.
+  int Run(const std::string& arguments) {
+    const std::string command = BinFolder() + "/make_sample_log " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() {
+    std::ifstream in(folder_ + "/ACTIVITY.LOG", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string folder_;
+};
+
+TEST_F(SampleLogProgramTest, WritesTheDaysUpToToday) {
+  ASSERT_EQ(Run("--days-before-today 1 --calls-per-day 5 --seed 7 --date-of-today 2024-03-01 " +
+                folder_ + "/ACTIVITY.LOG"),
+            0);
+  SampleLogOptions options;
+  options.dates = {"02-29-24", "03-01-24"};
+  options.calls_per_day = 5;
+  options.seed = 7;
+  EXPECT_EQ(Log(), MakeSampleLog(options));
+}
+
+TEST_F(SampleLogProgramTest, RefusesWhatItCannotUse) {
+  const std::string out = folder_ + "/ACTIVITY.LOG";
+  const struct {
+    std::string arguments;
+    int exit_code;
+  } cases[] = {
+      {"", 2},
+      {"--seed 3", 2},
+      {"--days-before-today 0 " + out, 2},
+      {"--calls-per-day -4 " + out, 2},
+      {"--date-of-today 2023-02-29 " + out, 2},
+      {"--colour red " + out, 2},
+      {out + " " + out, 2},
+      {out + " --seed", 2},
+      {folder_ + "/no/such/folder/ACTIVITY.LOG", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Run(c.arguments), c.exit_code);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+}  // namespace
+}  // namespace vesperton
