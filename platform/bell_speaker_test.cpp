@@ -17,7 +17,8 @@ TEST(BellSpeakerTest, EveryToneRingsTheBellOnce) {
   std::string rung;
   char buffer[16];
   ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) rung.append(buffer, static_cast<size_t>(got));
+  while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+    rung.append(buffer, static_cast<size_t>(got));
   close(fds[0]);
   EXPECT_EQ(rung, "\a\a\a");
 }

@@ -28,9 +28,7 @@ int ColourCodeAttribute(std::string_view text) {
 }
 
 // Puts the cursor back at the start of the prompt's line with the prompt blanked out.
-std::string PromptWipe() {
-  return "\r" + std::string(kMorePrompt.size(), ' ') + "\r";
-}
+std::string PromptWipe() { return "\r" + std::string(kMorePrompt.size(), ' ') + "\r"; }
 
 }  // namespace
 

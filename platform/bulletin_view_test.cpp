@@ -81,7 +81,8 @@ class PipeConsole {
     std::string bytes;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(got));
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<size_t>(got));
     return bytes;
   }
 
@@ -111,8 +112,8 @@ TEST(ShowBulletinTest, DoesNotPauseWhenInputOrOutputIsNoTerminal) {
       {false, false, "End\n\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input tty " << c.input_tty << ", output tty "
-                                    << c.output_tty);
+    SCOPED_TRACE(testing::Message()
+                 << "input tty " << c.input_tty << ", output tty " << c.output_tty);
     PipeConsole console;
     console.PressKey();
     EXPECT_TRUE(
@@ -125,8 +126,8 @@ TEST(ShowBulletinTest, DoesNotPauseWhenInputOrOutputIsNoTerminal) {
 TEST(ShowBulletinTest, EndOfInputAtThePromptStopsWithColoursReset) {
   PipeConsole console;
   console.CloseKeyboard();
-  EXPECT_FALSE(console.Show("@0E@One\r\n@PAUSE@\r\nTwo",
-                            ConsoleMode::Decide(true, true, "xterm", nullptr)));
+  EXPECT_FALSE(
+      console.Show("@0E@One\r\n@PAUSE@\r\nTwo", ConsoleMode::Decide(true, true, "xterm", nullptr)));
   EXPECT_EQ(console.Shown(), "\x1b[0;93;40mOne\n-- more --\r          \r\x1b[0m");
 }
 

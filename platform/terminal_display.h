@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "scrnutil/display.h"
 #include "scrnutil/screen.h"
@@ -32,6 +31,7 @@ std::string SgrForAttribute(std::uint8_t attribute);
 // frame, each byte as its code page 437 glyph. What does not fit a small terminal is left out.
 // Owns the terminal's modes and the SIGWINCH, SIGTSTP and SIGCONT handlers until Restore():
 // only one may exist at a time. Write failures (a closed terminal) end the drawing, never the run.
+// Notes are not shown: everything they say is on the screen already.
 class TerminalDisplay : public Display {
  public:
   struct Options {

@@ -97,8 +97,8 @@ class TerminalDisplayTest : public testing::Test {
     return {output_.fd(), colour, [this] { return size_; }, [this] { return now_; }};
   }
   void Put(int row, int column, int character, int attribute) {
-    screen_.At(row, column) = Cell{static_cast<std::uint8_t>(character),
-                                   static_cast<std::uint8_t>(attribute)};
+    screen_.At(row, column) =
+        Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)};
   }
 
   CapturedOutput output_;
@@ -194,7 +194,7 @@ TEST_F(TerminalDisplayTest, FirstFrameShowsCellsAsGlyphsInTheirColours) {
     const char* sgr;
   };
   const Case cases[] = {
-      {1, 1, "╔", "0;97;44"}, {1, 2, "═", "0;97;44"},  {12, 40, "A", "0;5;91;40"},
+      {1, 1, "╔", "0;97;44"},  {1, 2, "═", "0;97;44"}, {12, 40, "A", "0;5;91;40"},
       {25, 1, "♥", "0;93;41"}, {5, 5, " ", "0;37;40"}, {25, 79, " ", "0;37;40"},
   };
   for (const Case& c : cases) {
@@ -365,7 +365,8 @@ std::string ReadAvailable(int fd) {
   std::string taken;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0) taken.append(buffer, static_cast<size_t>(got));
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    taken.append(buffer, static_cast<size_t>(got));
   return taken;
 }
 
