@@ -5,6 +5,7 @@
 #include "bulletin/readable_bytes.h"
 #include "programs/run_fixture.h"
 #include "programs/variant.h"
+#include "tools/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -28,6 +29,7 @@ const std::vector<std::string> kDayLog = {
     "      File downloaded: GAMES.ZIP",                            // 11 counts for the next call
     "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",  // 12
     "      message left to ALL",                                   // 13
+    "      New user added: JOHN SMITH",                            // 13a same-day report only
     "      UPLOADED TEST.ZIP",                                     // 14
     "14:37 Signed off. Logged: 32 with 1 call",                    // 15 row, 32 minutes
     "------------------------------",                              // 16
@@ -89,6 +91,87 @@ TEST(MainFlow, UnsortedBulletinKeepsTheOrderInWhichCallsEnded) {
   EXPECT_EQ(board.Run(kUnsortedPreviousDay, "bull6", kNewYearsDay1992), 0);
   std::string expected = Heading() + kJohnRow + kMaryRow + kMateRow + kZedRow + DaySummary();
   EXPECT_EQ(ReadableBytes(board.ReadFile("BULL6.BBS")), ReadableBytes(expected));
+}
+
+TEST(MainFlow, SameDayBulletinOfADay) {
+  BoardDirectory board;
+  board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  EXPECT_EQ(board.Run(kSameDay, " today ", CalendarDate{1991, 12, 31}), 0);
+  const std::string mateRow = "@0D@\xBA @0A@ ST MATE" + Blanks(14) + "@0B@PORT" + Blanks(18) +
+                              "@0F@2400 @0B@  1@0A@  0@0E@  0@0F@ 11:15 @0C@(d/c)" + Blanks(6) +
+                              "@0D@\xBA\r\n";
+  std::string heading = Heading();
+  heading.replace(heading.find("WHO CALLED VESPERTON?"), 21, "WHO HAS CALLED TODAY?");
+  std::string expected =
+      heading + kJohnRow + kMaryRow + mateRow + kZedRow + kRule +
+      "@0D@\xBA @0E@  4 Calls,  1 local log-ins,   87 minutes used.   1 new users." + Blanks(14) +
+      "@0D@\xBA\r\n" + kRule +
+      "@0D@\xBA @0E@  2 messages posted,   1 bulletins read,   2 uploads,   2 downloads" +
+      Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(kSameDay.creditLine) +
+      "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
+  EXPECT_EQ(ReadableBytes(board.ReadFile("TODAY.BBS")), ReadableBytes(expected));
+}
+
+TEST(MainFlow, SameDayWithOnlyLocalCallsSaysNoCallsSoFar) {
+  BoardDirectory board;
+  board.WriteFile("ACTIVITY.LOG", LogOf({
+                                      "09:12 SYSOP [1] - HOME on locally 03-01-92",
+                                      "09:40 Signed off. Logged: 28 with 1 call",
+                                      "10:00 SYSOP [1] - HOME Local TomCat! logon 03/01/92",
+                                      "------------------------------",
+                                  }));
+  EXPECT_EQ(board.Run(kSameDay, "daily", CalendarDate{1992, 3, 1}), 0);
+  std::string bulletin = board.ReadFile("DAILY.BBS");
+  std::string noCalls = "@0D@\xBA@0C@" + Blanks(28) + "No Calls So Far Today" + Blanks(28) +
+                        "@0D@\xBA\r\n";
+  ASSERT_EQ(bulletin.size(), 623u + 727u);
+  EXPECT_EQ(ReadableBytes(bulletin.substr(623, 93)), ReadableBytes(noCalls));
+  // The last line ends the TomCat call without a logoff line: 5 minutes for a local call.
+  EXPECT_NE(bulletin.find("  0 Calls,  2 local log-ins,   33 minutes used.   0 new users."),
+            std::string::npos);
+}
+
+// Which day each program reports, as its status line says and its bulletin shows.
+TEST(MainFlow, ReportDayOfEachProgram) {
+  struct Case {
+    const Variant* variant;
+    CalendarDate today;
+    std::string status;
+  } cases[] = {
+      {&kSortedPreviousDay, {1992, 3, 1}, "Parsing LOG for 02-29-92"},
+      {&kUnsortedPreviousDay, {1992, 3, 1}, "Parsing LOG for 02-29-92"},
+      {&kSameDay, {1992, 3, 1}, "Parsing LOG for 03-01-92"},
+      {&kSameDay, {2000, 1, 1}, "Parsing LOG for 01-01-00"},
+      {&kSortedPreviousDay, {2000, 1, 1}, "Parsing LOG for 12-31-99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    BoardDirectory board;
+    board.WriteFile("ACTIVITY.LOG", "");
+    board.Run(*c.variant, "b", c.today);
+    bool shown = false;
+    for (const auto& [kind, text] : board.display.notes) shown |= text == c.status;
+    EXPECT_TRUE(shown);
+  }
+}
+
+TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
+  SampleLogOptions options;
+  options.dates = {"02-27-92", "02-28-92", "02-29-92", "03-01-92"};
+  options.calls_per_day = 40;
+  options.node_count = 1;  // one line: every call ends before the next begins
+  const std::string log = MakeSampleLog(options);
+
+  BoardDirectory sorted;
+  sorted.WriteFile("ACTIVITY.LOG", log);
+  sorted.Run(kSortedPreviousDay, "bull/720", CalendarDate{1992, 3, 1});
+  BoardDirectory unsorted;
+  unsorted.WriteFile("ACTIVITY.LOG", log);
+  unsorted.Run(kUnsortedPreviousDay, "bull/720", CalendarDate{1992, 3, 1});
+
+  std::string bulletin = sorted.ReadFile("BULL.BBS");
+  EXPECT_GT(bulletin.size(), 623u + 634u + 20 * 117u) << "the day should have many rows";
+  EXPECT_EQ(ReadableBytes(unsorted.ReadFile("BULL.BBS")), ReadableBytes(bulletin));
 }
 
 }  // namespace
