@@ -179,11 +179,10 @@ void TerminalDisplay::Resize() {
 void TerminalDisplay::AppendChangedCells(const Screen& screen) {
   const int rows = std::min(size_.rows, Screen::kRows);
   const int columns = std::min(size_.columns, Screen::kColumns);
-  // Writing the terminal's own last cell may scroll it, whatever the autowrap mode.
-  const bool corner_shown = rows == size_.rows && columns == size_.columns;
+  // Autowrap is off while the display lives, so even the terminal's last cell can be written
+  // without scrolling it: a 80x25 terminal shows every cell of the screen.
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      if (corner_shown && row == rows && column == columns) continue;
       const Cell& cell = screen.At(row, column);
       Cell& shown = shown_[(row - 1) * Screen::kColumns + (column - 1)];
       if (!redraw_all_ && cell == shown) continue;

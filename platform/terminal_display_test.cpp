@@ -207,16 +207,16 @@ TEST_F(TerminalDisplayTest, FirstFrameShowsCellsAsGlyphsInTheirColours) {
   EXPECT_EQ(shown.raw_controls, 0);
 }
 
-TEST_F(TerminalDisplayTest, ShowsWhatFitsAndNeverTheTerminalsLastCell) {
+TEST_F(TerminalDisplayTest, ShowsWhatFits) {
   struct Case {
     TerminalSize size;
     int cells;  // written in the first frame
   };
   const Case cases[] = {
-      {{25, 80}, 25 * 80 - 1},  // (25,80) is the terminal's corner
-      {{24, 80}, 24 * 80 - 1},  // a common terminal: the frame's rows 2 to 23 are whole
-      {{20, 40}, 20 * 40 - 1},
-      {{30, 100}, 25 * 80},  // larger: every cell, the corner lies far away
+      {{25, 80}, 25 * 80},  // the corner too: autowrap is off, so it cannot scroll
+      {{24, 80}, 24 * 80},  // a common terminal: the frame's rows 2 to 23 are whole
+      {{20, 40}, 20 * 40},
+      {{30, 100}, 25 * 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size.rows << "x" << c.size.columns);
@@ -230,7 +230,6 @@ TEST_F(TerminalDisplayTest, ShowsWhatFitsAndNeverTheTerminalsLastCell) {
       EXPECT_LE(place.first, std::min(c.size.rows, Screen::kRows));
       EXPECT_LE(place.second, std::min(c.size.columns, Screen::kColumns));
     }
-    EXPECT_EQ(shown.cells.count({c.size.rows, c.size.columns}), 0u);
   }
 }
 
@@ -356,7 +355,7 @@ TEST_F(TerminalDisplayTest, ResizeRedrawsEverythingAtTheNewSize) {
   const std::string out = output_.TakeNew();
   EXPECT_TRUE(out.starts_with("\x1b[0m\x1b[2J")) << out.substr(0, 20);
   const Decoded shown = Decode(out);
-  EXPECT_EQ(static_cast<int>(shown.cells.size()), 24 * 80 - 1);
+  EXPECT_EQ(static_cast<int>(shown.cells.size()), 24 * 80);
   EXPECT_EQ(shown.cells.count({25, 1}), 0u);
 }
 
@@ -410,7 +409,7 @@ TEST(TerminalDisplayStopTest, StopGivesTheTerminalBackAndContinueRedrawsAll) {
   ASSERT_TRUE(after_stop.starts_with(kEnter)) << testing::PrintToString(after_stop.substr(0, 40));
   EXPECT_TRUE(after_stop.ends_with(kLeave));
   const Decoded redrawn = Decode(after_stop);
-  EXPECT_EQ(static_cast<int>(redrawn.cells.size()), 25 * 80 - 1);
+  EXPECT_EQ(static_cast<int>(redrawn.cells.size()), 25 * 80);
   EXPECT_EQ(redrawn.cells.at({1, 1}).glyph, "╔");
 }
 

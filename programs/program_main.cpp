@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
@@ -57,6 +58,10 @@ int ProgramMain(const Variant& variant, int argc, char** argv) {
   } catch (const StopError& stop) {
     display.reset();  // the terminal is back before the message is shown
     ReportStop(variant, stop, mode);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    display.reset();
+    ReportStop(variant, StopError("Out of memory", "scan ACTIVITY.LOG"), mode);
     return 1;
   } catch (const StopRequested& request) {
     display.reset();
