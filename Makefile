@@ -22,19 +22,24 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target vesperton_bench
 	bash bench/run.sh $(BUILD)
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
+# preload libfaketime, which would otherwise come before the ASan runtime and stop every run.
+ASAN_BUILD ?= build-asan
 asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVESPERTON_SANITIZE=ON
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVESPERTON_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 ctest --output-on-failure -j $(JOBS)
 
-# Runs the log fuzzer for FUZZ_SECONDS (default 60).
+# Runs the log fuzzer for FUZZ_SECONDS (default 60). The corpus it grows stays in the build
+# directory, so the next run starts from there; fuzz/seeds holds the hand-written start.
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERTON_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target log_fuzzer
-	mkdir -p fuzz/corpus
-	build-fuzz/bin/log_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 fuzz/corpus fuzz/seeds
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERTON_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target log_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/bin/log_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/seeds
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -17,9 +17,16 @@ bool FileExists(const std::string& file_name) {
                                                            : file_name.substr(0, slash);
   namespace fs = std::filesystem;
   std::error_code error;
+  fs::directory_iterator it(ResolvePathIgnoringCase(directory), error);
+  // With no handle free the listing cannot be read, but a plain name can still be looked up
+  // (stat needs no handle), so that opening the file then reports "Too many files" rather than
+  // the run taking the file for missing.
+  if (error == std::errc::too_many_files_open ||
+      error == std::errc::too_many_files_open_in_system) {
+    return fs::exists(file_name, error);
+  }
   // The listing leaves out "." and "..", so they can match no pattern.
-  for (fs::directory_iterator it(ResolvePathIgnoringCase(directory), error);
-       !error && it != fs::directory_iterator(); it.increment(error)) {
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     if (MatchesDosPattern(pattern, it->path().filename().string())) return true;
   }
   return false;

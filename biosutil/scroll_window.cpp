@@ -23,9 +23,20 @@ std::uint8_t FillAttribute(const Screen& screen, int top, int left) {
 }
 
 void CopyRow(Screen& screen, int from_row, int to_row, int left, int right) {
-  for (int column = left; column <= right; ++column) {
-    screen.At(to_row, column) = screen.At(from_row, column);
+  const Cell* from = &screen.At(from_row, left);
+  std::copy(from, from + (right - left + 1), &screen.At(to_row, left));
+}
+
+// Columns left..right of the row: the text, then blanks, all in the attribute fill. A text
+// wider than that is cut rather than let run past the screen's last cell.
+void WriteRow(Screen& screen, int row, int left, int right, std::string_view text,
+              std::uint8_t fill) {
+  Cell* cell = &screen.At(row, left);
+  Cell* const end = &screen.At(row, right) + 1;
+  for (char byte : text.substr(0, static_cast<std::size_t>(end - cell))) {
+    *cell++ = Cell{static_cast<std::uint8_t>(byte), fill};
   }
+  std::fill(cell, end, Cell{' ', fill});
 }
 
 void BlankRow(Screen& screen, int row, int left, int right, std::uint8_t attribute) {
@@ -75,20 +86,26 @@ LogWindow::LogWindow(int top, int left, int bottom, int right)
 void LogWindow::Show(std::string_view text) {
   assert(text.size() <= static_cast<std::size_t>(right_ - left_ + 1));
   ring_[next_].assign(text);
-  next_ = (next_ + 1) % ring_.size();
-  pending_ = std::min(pending_ + 1, ring_.size());
+  if (++next_ == ring_.size()) next_ = 0;
+  if (pending_ < ring_.size()) ++pending_;
 }
 
+// Scrolling blanks the freed rows and the texts then cover their start: the same cells come
+// from writing each freed row once, its text and then blanks.
 void LogWindow::FlushTo(Screen& screen) {
   if (pending_ == 0) return;
   const std::uint8_t fill = FillAttribute(screen, top_, left_);
-  ScrollRows(screen, top_, left_, bottom_, right_, static_cast<int>(pending_), 1, fill);
-  const std::size_t height = ring_.size();
-  std::size_t slot = (next_ + height - pending_) % height;
-  for (int row = bottom_ - static_cast<int>(pending_) + 1; row <= bottom_; ++row) {
-    PutText(screen, ring_[slot], row, left_, fill);
-    slot = (slot + 1) % height;
+  const int freed = static_cast<int>(pending_);
+  for (int row = top_; row + freed <= bottom_; ++row) {
+    CopyRow(screen, row + freed, row, left_, right_);
   }
+  const std::size_t height = ring_.size();
+  std::size_t slot = next_ >= pending_ ? next_ - pending_ : next_ + height - pending_;
+  for (int row = bottom_ - freed + 1; row <= bottom_; ++row) {
+    WriteRow(screen, row, left_, right_, ring_[slot], fill);
+    if (++slot == height) slot = 0;
+  }
+  screen.MarkChanged();
   pending_ = 0;
 }
 

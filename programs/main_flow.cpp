@@ -83,6 +83,8 @@ class MainFlow {
     }
     run.WriteSummary();
     log.Close();
+    // A stop asked for after the last line was scanned still keeps the old bulletin.
+    CheckForStopSignal();
     bulletin.Commit();
     if (variant_.signalWhenDone) screen_.SoundSignal();
     screen_.ShowStatus("Th-th-that's all, folks! ");
@@ -90,15 +92,15 @@ class MainFlow {
 
   // One pass per line taken up; the last line of the log is left for DispatchLastLine.
   void ScanLog(LineReader& log, ScanRun& run) {
-    std::string& line = *run.currentLine();
-    if (!log.AtEnd()) SkipHostEvents(log, &line);
+    const std::string_view& line = run.currentLine();
+    if (!log.AtEnd()) SkipHostEvents(log, run);
     for (;;) {
       CheckForStopSignal();
       run.ClassifyLine();
       if (run.IsLogonOfAnotherDay()) SkipCallOfAnotherDay(log, run);
       screen_.ShowLogLine(line);
       run.DispatchLine();
-      if (!log.AtEnd()) SkipHostEvents(log, &line);
+      if (!log.AtEnd()) SkipHostEvents(log, run);
       if (log.AtEnd()) break;
     }
     run.ClassifyLine();
@@ -109,18 +111,18 @@ class MainFlow {
   // dispatched, but their activity still counts where the last logon date allows it.
   static void SkipCallOfAnotherDay(LineReader& log, ScanRun& run) {
     while (!log.AtEnd()) {
-      log.ReadLine(run.currentLine());
+      run.ReadLine(log);
       run.ClassifyLine();
       if (run.lineKind() == LineKind::Separator) break;
     }
   }
 
   // Reads lines until one is not about the host itself, or the log ends.
-  static void SkipHostEvents(LineReader& log, std::string* line) {
+  static void SkipHostEvents(LineReader& log, ScanRun& run) {
     do {
-      log.ReadLine(line);
+      run.ReadLine(log);
       if (log.AtEnd()) return;
-    } while (IsHostEventLine(*line));
+    } while (run.IsHostEventLine());
   }
 
   void ShowClosingScreen() {

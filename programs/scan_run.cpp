@@ -15,6 +15,9 @@ std::int64_t MinutesLogged(std::string_view minutesText) {
                                   std::numeric_limits<std::int32_t>::max());
 }
 
+// The scan of a line classified without one.
+const LineScan kNothingFound{};
+
 }  // namespace
 
 ScanRun::ScanRun(const Variant& variant, const ReportDates& dates, std::int32_t minutesAvailable,
@@ -25,9 +28,24 @@ ScanRun::ScanRun(const Variant& variant, const ReportDates& dates, std::int32_t 
       screen_(screen),
       bulletin_(bulletin) {}
 
+void ScanRun::ReadLine(LineReader& log) {
+  currentLine_ = log.ReadLine();
+  scan_.reset();
+}
+
+bool ScanRun::IsHostEventLine() {
+  if (!scan_) scan_.emplace(currentLine_);
+  return scan_->IsHostEvent();
+}
+
 void ScanRun::ClassifyLine() {
-  line_ = vesperton::ClassifyLine(currentLine_);
-  if (line_.kind == LineKind::Logon) lastLogonDate_.assign(line_.logon.date);
+  // Activity counts only after a logon of the report date: the activity lines of all the other
+  // calls, most of a long log, need no scan.
+  if (!scan_ && ClassifyingNeedsScan(currentLine_, lastLogonIsReportDate_)) {
+    scan_.emplace(currentLine_);
+  }
+  ClassifyScannedLine(currentLine_, scan_ ? *scan_ : kNothingFound, &line_);
+  if (line_.kind == LineKind::Logon) lastLogonIsReportDate_ = IsReportDate(line_.logon.date);
   if (line_.isActivityLine) CountActivity(line_.activity);
 }
 
@@ -36,11 +54,11 @@ bool ScanRun::IsReportDate(std::string_view date) const {
 }
 
 bool ScanRun::IsLogonOfAnotherDay() const {
-  return line_.kind == LineKind::Logon && !IsReportDate(lastLogonDate_);
+  return line_.kind == LineKind::Logon && !lastLogonIsReportDate_;
 }
 
 void ScanRun::CountActivity(unsigned marks) {
-  if (marks == 0 || !IsReportDate(lastLogonDate_)) return;
+  if (marks == 0 || !lastLogonIsReportDate_) return;
   if (marks & MessageLeft) ++call_.messages, ++totals_.messagesPosted;
   if (marks & Uploaded) ++call_.uploads, ++totals_.filesUploaded;
   if (marks & Downloaded) ++call_.downloads, ++totals_.filesDownloaded;

@@ -1,7 +1,9 @@
 #ifndef VESPERTON_PROGRAMS_SCAN_RUN_H_
 #define VESPERTON_PROGRAMS_SCAN_RUN_H_
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletin/row_sorter.h"
@@ -12,6 +14,7 @@
 #include "scan/line_classifier.h"
 #include "scan/report_dates.h"
 #include "textio/bulletin_writer.h"
+#include "textio/line_reader.h"
 
 namespace vesperton {
 
@@ -26,13 +29,19 @@ class ScanRun {
   ScanRun(const ScanRun&) = delete;
   ScanRun& operator=(const ScanRun&) = delete;
 
-  // The line the next ClassifyLine examines; the flow reads the log into it.
-  std::string* currentLine() { return &currentLine_; }
+  // The line the next ClassifyLine examines; it lies in the log reader, and changes with each
+  // ReadLine.
+  const std::string_view& currentLine() const { return currentLine_; }
+  // REQUIRES: !log.AtEnd(). Makes the log's next line the current one.
+  void ReadLine(LineReader& log);
   LineKind lineKind() const { return line_.kind; }
   CallState callState() const { return callState_; }
   const DayTotals& totals() const { return totals_; }
   const std::vector<StoredRow>& rows() const { return rows_; }
 
+  // Whether the current line is about the host itself. Its scan of the line also serves the
+  // line's ClassifyLine.
+  bool IsHostEventLine();
   // Sets the kind and pieces of the current line; counts an activity line under the
   // report-date test; a logon line sets the last logon date.
   void ClassifyLine();
@@ -65,9 +74,11 @@ class ScanRun {
   StatusScreen& screen_;
   BulletinWriter& bulletin_;
 
-  std::string currentLine_;
+  std::string_view currentLine_;
+  std::optional<LineScan> scan_;  // of the current line, once taken
   ClassifiedLine line_;
-  std::string lastLogonDate_;
+  // Whether the last logon line so far carried the report date: its call's activity counts.
+  bool lastLogonIsReportDate_ = false;
   CallState callState_ = CallState::Idle;
   CallRecord call_;
   DayTotals totals_;

@@ -1,7 +1,10 @@
 #include "scan/line_classifier.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace vesperton {
 namespace {
@@ -9,43 +12,234 @@ namespace {
 constexpr std::size_t kMaxNameLength = 21;
 constexpr std::size_t kMaxCityLength = 21;
 
-bool Contains(std::string_view line, std::string_view phrase) {
-  return line.find(phrase) != std::string_view::npos;
+// Every phrase a scan looks for; "[" is found apart, in logon lines only. Each phrase is keyed
+// by two overlapping pairs of its bytes, at kKeyOffsets and one further, so that any occurrence
+// has one of them at an even position: a scan only looks up every other pair of a line.
+enum Phrase : int {
+  kOffBy,
+  kSigned,
+  kExceeded,
+  kForcedOff,
+  kNoActivity,
+  kIllegal,
+  kDeniedAccess,
+  kEvent,
+  kPostcall,
+  kReadyForCalls,
+  kBbsError,
+  kMessageLeft,
+  kUploaded,
+  kDownloaded,
+  kBulletin,
+  kNewUserAdded,
+  kCitySeparator,
+  kOnLocally,
+  kAt,
+  kLocalTomCatLogon,
+  kLogged,
+  kWith,
+  kPhraseTotal
+};
+
+constexpr std::string_view kPhrases[] = {
+    "Off by",         "Signed",        "EXCEEDED",    "FORCED OFF", "NO ACTIVITY",
+    "ILLEGAL",        "DENIED ACCESS", "EVENT",       "POSTCALL",   "READY FOR CALLS",
+    "BBS ERROR",      "message left",  "UPLOADED",    "downloaded", "Bulletin",
+    "New user added", "] - ",          " on locally", " at ",       " Local TomCat! logon",
+    "Logged: ",       " with ",
+};
+static_assert(std::size(kPhrases) == kPhraseTotal);
+
+// Where each phrase's key pairs start: where its pairs are rare in the rest of a log line
+// ("ff" of "Off by" would stop at every "off"), so that few lookups need a comparison.
+constexpr std::size_t kKeyOffsets[] = {0, 0, 0, 7, 4, 2, 8, 0, 0, 0, 0,
+                                       3, 3, 1, 0, 0, 0, 1, 0, 7, 1, 0};
+static_assert(std::size(kKeyOffsets) == kPhraseTotal);
+
+constexpr std::uint32_t kLogoffPhrases =
+    1u << kSigned | 1u << kExceeded | 1u << kForcedOff | 1u << kNoActivity;
+constexpr std::uint32_t kHostEventPhrases = 1u << kIllegal | 1u << kDeniedAccess | 1u << kEvent |
+                                            1u << kPostcall | 1u << kReadyForCalls |
+                                            1u << kBbsError;
+
+// A line's bytes from `at` in little-endian order, as one number: two for a pair, eight for a
+// phrase's head.
+template <typename Word>
+Word LoadLittle(const unsigned char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    Word swapped = 0;
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      swapped |= static_cast<Word>(((word >> (8 * i)) & 0xFF) << (8 * (sizeof word - 1 - i)));
+    }
+    return swapped;
+  }
+  return word;
 }
 
-// 1-based position of the phrase's first occurrence, 0 when absent: positions in the
-// piece rules are counted this way.
-std::int64_t PositionOf(std::string_view line, std::string_view phrase) {
-  std::size_t at = line.find(phrase);
-  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+constexpr std::size_t PairKey(char first, char second) {
+  return static_cast<unsigned char>(first) | std::size_t{static_cast<unsigned char>(second)} << 8;
+}
+
+// For each pair of bytes: in the low byte 1 + the phrase whose first key pair it is, in the
+// high byte 1 + the phrase whose second key pair it is; 0 for none.
+using PairTable = std::array<std::uint16_t, 1u << 16>;
+
+constexpr PairTable MakePairTable() {
+  PairTable table{};
+  for (int phrase = 0; phrase < kPhraseTotal; ++phrase) {
+    const std::string_view key = kPhrases[phrase].substr(kKeyOffsets[phrase]);
+    table[PairKey(key[0], key[1])] |= static_cast<std::uint16_t>(phrase + 1);
+    table[PairKey(key[1], key[2])] |= static_cast<std::uint16_t>((phrase + 1) << 8);
+  }
+  return table;
+}
+
+// Both key pairs lie inside the phrase and no two phrases share a slot: each phrase must come
+// back out of the table as it went in.
+constexpr bool KeysAreDistinct() {
+  const PairTable table = MakePairTable();
+  for (int phrase = 0; phrase < kPhraseTotal; ++phrase) {
+    if (kKeyOffsets[phrase] + 3 > kPhrases[phrase].size()) return false;
+    const std::string_view key = kPhrases[phrase].substr(kKeyOffsets[phrase]);
+    if ((table[PairKey(key[0], key[1])] & 0xFF) != phrase + 1) return false;
+    if ((table[PairKey(key[1], key[2])] >> 8) != phrase + 1) return false;
+  }
+  return true;
+}
+static_assert(KeysAreDistinct(), "two phrases share a key pair in the same slot");
+
+constexpr PairTable kPhrasesOfPair = MakePairTable();
+
+// The first eight bytes of a phrase (fewer for a short one) and which of them count, so that a
+// candidate is mostly settled by one comparison instead of a call to memcmp.
+struct PhraseHead {
+  std::uint64_t bytes = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr std::array<PhraseHead, kPhraseTotal> MakePhraseHeads() {
+  std::array<PhraseHead, kPhraseTotal> heads{};
+  for (int phrase = 0; phrase < kPhraseTotal; ++phrase) {
+    const std::string_view text = kPhrases[phrase];
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
+      heads[phrase].bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+      heads[phrase].mask |= std::uint64_t{0xFF} << (8 * i);
+    }
+  }
+  return heads;
+}
+
+constexpr std::array<PhraseHead, kPhraseTotal> kPhraseHeads = MakePhraseHeads();
+
+// Whether the phrase starts at `at`, with `left` bytes of the line from there on.
+inline bool PhraseAt(int phrase, const unsigned char* at, std::size_t left) {
+  const std::string_view text = kPhrases[phrase];
+  if (left < 8) return left >= text.size() && std::memcmp(at, text.data(), text.size()) == 0;
+  const PhraseHead& head = kPhraseHeads[phrase];
+  if ((LoadLittle<std::uint64_t>(at) & head.mask) != head.bytes) return false;
+  return text.size() <= 8 ||
+         (left >= text.size() && std::memcmp(at + 8, text.data() + 8, text.size() - 8) == 0);
 }
 
 // `count` characters from 1-based `start`; what is there when the line ends sooner, empty for a
 // start past the end or a count below 1.
 std::string_view Piece(std::string_view line, std::int64_t start, std::int64_t count) {
-  if (start < 1 || count < 1 || start > static_cast<std::int64_t>(line.size())) return {};
-  return line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+  const auto size = static_cast<std::int64_t>(line.size());
+  if (start < 1 || count < 1 || start > size) return {};
+  // Bounds settled above: no checked substr on a path taken several times a line.
+  return {line.data() + (start - 1), static_cast<std::size_t>(std::min(count, size - start + 1))};
 }
 
 std::int64_t AtMost(std::int64_t value, std::size_t limit) {
   return std::min(value, static_cast<std::int64_t>(limit));
 }
 
-LogonPieces ParseLogonLine(std::string_view line) {
+}  // namespace
+
+inline void LineScan::Check(int phrase, const unsigned char* bytes, std::size_t at,
+                            std::size_t size) {
+  if (Contains(phrase) || !PhraseAt(phrase, bytes + at, size - at)) return;
+  found_ |= 1u << phrase;
+  at_[phrase] = at;
+}
+
+inline void LineScan::CheckPair(unsigned phrases, const unsigned char* bytes, std::size_t at,
+                                std::size_t size) {
+  // A phrase keyed here by its second pair starts a byte earlier than one keyed by its first,
+  // so it goes first: for a phrase keyed both ways only the first occurrence counts.
+  if (const int phrase = static_cast<int>(phrases >> 8) - 1; phrase >= 0) {
+    const std::size_t back = kKeyOffsets[phrase] + 1;
+    if (at >= back) Check(phrase, bytes, at - back, size);
+  }
+  if (const int phrase = static_cast<int>(phrases & 0xFF) - 1; phrase >= 0) {
+    const std::size_t back = kKeyOffsets[phrase];
+    if (at >= back) Check(phrase, bytes, at - back, size);
+  }
+}
+
+LineScan::LineScan(std::string_view line) {
+  static_assert(kPhraseTotal == kPhraseCount);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  std::size_t at = 0;
+  // Four pairs at a time: most lines hold only a few candidates, so one test settles most steps.
+  for (; at + 8 <= size; at += 8) {
+    const unsigned first = kPhrasesOfPair[LoadLittle<std::uint16_t>(bytes + at)];
+    const unsigned second = kPhrasesOfPair[LoadLittle<std::uint16_t>(bytes + at + 2)];
+    const unsigned third = kPhrasesOfPair[LoadLittle<std::uint16_t>(bytes + at + 4)];
+    const unsigned fourth = kPhrasesOfPair[LoadLittle<std::uint16_t>(bytes + at + 6)];
+    if ((first | second | third | fourth) == 0) continue;
+    if (first != 0) CheckPair(first, bytes, at, size);
+    if (second != 0) CheckPair(second, bytes, at + 2, size);
+    if (third != 0) CheckPair(third, bytes, at + 4, size);
+    if (fourth != 0) CheckPair(fourth, bytes, at + 6, size);
+  }
+  for (; at + 1 < size; at += 2) {
+    const unsigned phrases = kPhrasesOfPair[LoadLittle<std::uint16_t>(bytes + at)];
+    if (phrases != 0) CheckPair(phrases, bytes, at, size);
+  }
+}
+
+bool LineScan::IsHostEvent() const { return (found_ & kHostEventPhrases) != 0; }
+
+std::int64_t LineScan::PositionOf(int phrase) const {
+  return Contains(phrase) ? static_cast<std::int64_t>(at_[phrase]) + 1 : 0;
+}
+
+bool LineScan::IsDroppedLogoff() const { return Contains(kOffBy); }
+
+bool LineScan::IsLogoff() const { return (found_ & kLogoffPhrases) != 0; }
+
+unsigned LineScan::ActivityMarks() const {
+  unsigned marks = 0;
+  if (Contains(kMessageLeft)) marks |= MessageLeft;
+  if (Contains(kUploaded)) marks |= Uploaded;
+  if (Contains(kDownloaded)) marks |= Downloaded;
+  if (Contains(kBulletin)) marks |= BulletinRead;
+  if (Contains(kNewUserAdded)) marks |= NewUserAdded;
+  return marks;
+}
+
+LogonPieces LineScan::LogonPiecesOf(std::string_view line) const {
   LogonPieces pieces;
   pieces.time = Piece(line, 1, 5);
-  std::int64_t name_length = std::clamp<std::int64_t>(PositionOf(line, "[") - 8, 0, kMaxNameLength);
+  const std::size_t bracket = line.find('[');
+  const std::int64_t bracket_position =
+      bracket == std::string_view::npos ? 0 : static_cast<std::int64_t>(bracket) + 1;
+  std::int64_t name_length = std::clamp<std::int64_t>(bracket_position - 8, 0, kMaxNameLength);
   pieces.name = Piece(line, 7, name_length);
 
-  std::int64_t city_start = PositionOf(line, "] - ") + 4;
+  std::int64_t city_start = PositionOf(kCitySeparator) + 4;
   std::int64_t city_length = 0;
-  if (std::int64_t local = PositionOf(line, " on locally"); local > 0) {
+  if (std::int64_t local = PositionOf(kOnLocally); local > 0) {
     city_length = AtMost(local - city_start, kMaxCityLength);
     pieces.isLocal = true;
-  } else if (std::int64_t at = PositionOf(line, " at "); at > 0) {
+  } else if (std::int64_t at = PositionOf(kAt); at > 0) {
     city_length = AtMost(at - city_start, kMaxCityLength);
     pieces.speed = Piece(line, at + 4, 4);
-  } else if (Contains(line, " Local TomCat! logon")) {
+  } else if (Contains(kLocalTomCatLogon)) {
     city_length = 5;
     pieces.isLocal = true;
   }
@@ -56,62 +250,59 @@ LogonPieces ParseLogonLine(std::string_view line) {
   return pieces;
 }
 
-LogoffPieces ParseLoggedMinutes(std::string_view line) {
+LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
   LogoffPieces pieces;
   pieces.time = Piece(line, 1, 5);
-  std::int64_t logged = PositionOf(line, "Logged: ");
-  std::int64_t with = PositionOf(line, " with ");
+  std::int64_t logged = PositionOf(kLogged);
+  std::int64_t with = PositionOf(kWith);
   // Without "Logged: ", or with " with " before it, there is no minutes text: 0 minutes.
   if (logged > 0 && with > 0) pieces.minutesText = Piece(line, logged + 8, with - (logged + 8));
   return pieces;
 }
 
-unsigned ActivityMarks(std::string_view line) {
-  unsigned marks = 0;
-  if (Contains(line, "message left")) marks |= MessageLeft;
-  if (Contains(line, "UPLOADED")) marks |= Uploaded;
-  if (Contains(line, "downloaded")) marks |= Downloaded;
-  if (Contains(line, "Bulletin")) marks |= BulletinRead;
-  if (Contains(line, "New user added")) marks |= NewUserAdded;
-  return marks;
+bool ClassifyingNeedsScan(std::string_view line, bool activity_marks_wanted) {
+  // Separators and other lines are known by their third character alone.
+  if (line.size() < 3) return false;
+  return line[2] == ':' || (line[2] == ' ' && activity_marks_wanted);
 }
 
-}  // namespace
-
-ClassifiedLine ClassifyLine(std::string_view line) {
-  ClassifiedLine result;
-  if (line.size() < 3) return result;
+void ClassifyScannedLine(std::string_view line, const LineScan& scan, ClassifiedLine* into) {
+  into->kind = LineKind::Other;
+  into->isActivityLine = false;
+  into->activity = 0;
+  if (line.size() < 3) return;
   switch (line[2]) {
     case '-':
-      result.kind = LineKind::Separator;
-      return result;
+      into->kind = LineKind::Separator;
+      return;
     case ' ':
-      result.isActivityLine = true;
-      result.activity = ActivityMarks(line);
-      return result;
+      into->isActivityLine = true;
+      into->activity = scan.ActivityMarks();
+      return;
     case ':':
       break;
     default:
-      return result;
+      return;
   }
-  if (Contains(line, "Off by")) {
-    result.kind = LineKind::DroppedLogoff;
-    result.logoff = ParseLoggedMinutes(line);
-  } else if (Contains(line, "Signed") || Contains(line, "EXCEEDED") ||
-             Contains(line, "FORCED OFF") || Contains(line, "NO ACTIVITY")) {
-    result.kind = LineKind::Logoff;
-    result.logoff = ParseLoggedMinutes(line);
+  if (scan.IsDroppedLogoff()) {
+    into->kind = LineKind::DroppedLogoff;
+    into->logoff = scan.LogoffPiecesOf(line);
+  } else if (scan.IsLogoff()) {
+    into->kind = LineKind::Logoff;
+    into->logoff = scan.LogoffPiecesOf(line);
   } else {
-    result.kind = LineKind::Logon;
-    result.logon = ParseLogonLine(line);
+    into->kind = LineKind::Logon;
+    into->logon = scan.LogonPiecesOf(line);
   }
+}
+
+ClassifiedLine ClassifyLine(std::string_view line) {
+  ClassifiedLine result;
+  const LineScan scan = ClassifyingNeedsScan(line, true) ? LineScan(line) : LineScan();
+  ClassifyScannedLine(line, scan, &result);
   return result;
 }
 
-bool IsHostEventLine(std::string_view line) {
-  return Contains(line, "ILLEGAL") || Contains(line, "DENIED ACCESS") || Contains(line, "EVENT") ||
-         Contains(line, "POSTCALL") || Contains(line, "READY FOR CALLS") ||
-         Contains(line, "BBS ERROR");
-}
+bool IsHostEventLine(std::string_view line) { return LineScan(line).IsHostEvent(); }
 
 }  // namespace vesperton

@@ -1,6 +1,8 @@
 #ifndef VESPERTON_SCAN_LINE_CLASSIFIER_H_
 #define VESPERTON_SCAN_LINE_CLASSIFIER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vesperton {
@@ -40,9 +42,53 @@ struct ClassifiedLine {
   LogoffPieces logoff;          // kinds Logoff and DroppedLogoff only
 };
 
+// The phrases the log's rules look for, found in one pass over a line: the host-event test,
+// the kind, the pieces and the activity marks all come from it, so that a line's bytes are
+// looked at once however many phrases it is tested for (only the "[" of a logon line is looked
+// for apart). Keeps no reference to the line; the pieces are taken from the line given, which
+// must be the one scanned.
+class LineScan {
+ public:
+  // A scan that found nothing, for a line whose kind needs none (see ClassifyingNeedsScan).
+  LineScan() = default;
+  explicit LineScan(std::string_view line);
+
+  // Holds "ILLEGAL", "DENIED ACCESS", "EVENT", "POSTCALL", "READY FOR CALLS" or "BBS ERROR".
+  bool IsHostEvent() const;
+  // Holds "Off by": a dropped carrier, whatever else the line says.
+  bool IsDroppedLogoff() const;
+  // Holds "Signed", "EXCEEDED", "FORCED OFF" or "NO ACTIVITY".
+  bool IsLogoff() const;
+  unsigned ActivityMarks() const;  // ActivityMark bits
+  LogonPieces LogonPiecesOf(std::string_view line) const;
+  LogoffPieces LogoffPiecesOf(std::string_view line) const;
+
+ private:
+  static constexpr int kPhraseCount = 22;  // the classifier's own list
+
+  // Checks the phrases the pair of bytes at `at` is a key of (its entry in the pair table).
+  void CheckPair(unsigned phrases, const unsigned char* bytes, std::size_t at, std::size_t size);
+  // Records the phrase when it starts at `at` and was not found before.
+  void Check(int phrase, const unsigned char* bytes, std::size_t at, std::size_t size);
+  // 1-based position of a phrase's first occurrence, 0 when absent.
+  std::int64_t PositionOf(int phrase) const;
+  bool Contains(int phrase) const { return (found_ >> phrase) & 1u; }
+
+  std::uint32_t found_ = 0;       // a bit per phrase
+  std::size_t at_[kPhraseCount];  // 0-based first positions; set for the phrases found only
+};
+
 // Decides what a log line is and takes its pieces. Counts nothing: the caller applies the
 // activity marks under its report-date test.
 ClassifiedLine ClassifyLine(std::string_view line);
+
+// Whether classifying the line needs a LineScan of it: logon and logoff lines always, activity
+// lines only for their marks. A scan loop skips scanning lines whose marks would not count.
+bool ClassifyingNeedsScan(std::string_view line, bool activity_marks_wanted);
+// ClassifyLine for a scan loop, from the line's scan (or LineScan() where none is needed) into
+// *into. Only the pieces of the line's kind are set; the others keep what they held, which
+// spares clearing the whole record for every line.
+void ClassifyScannedLine(std::string_view line, const LineScan& scan, ClassifiedLine* into);
 
 // A line about the host itself ("EVENT", "POSTCALL", ...), skipped before classification.
 bool IsHostEventLine(std::string_view line);

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 
 #include "textio/stop_error.h"
@@ -18,7 +23,42 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kNul = '\0';
 constexpr char kEndMark = '\x1a';
-constexpr char kSpecialBytes[] = {kCarriageReturn, kLineFeed, kNul, kEndMark};
+
+bool IsSpecial(char byte) {
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kNul || byte == kEndMark;
+}
+
+#ifdef __SSE2__
+// Bit i set when byte i of the sixteen at `from` is below 0x1B, where all four special bytes are.
+unsigned LowBytes(const char* from) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(kEndMark)), chunk);
+  return static_cast<unsigned>(_mm_movemask_epi8(low));
+}
+#endif
+
+// The first CR, LF, NUL or 0x1A in [from, end), or end. Each byte of the log passes here once,
+// so 64 are tested at a time where the processor allows it: most lines end within the first
+// 64 bytes, which spares a mispredicted branch per line. The rare other control byte found that
+// way is passed over.
+const char* FindSpecial(const char* from, const char* end) {
+#ifdef __SSE2__
+  while (end - from >= 64) {
+    const std::uint64_t low =
+        std::uint64_t{LowBytes(from)} | std::uint64_t{LowBytes(from + 16)} << 16 |
+        std::uint64_t{LowBytes(from + 32)} << 32 | std::uint64_t{LowBytes(from + 48)} << 48;
+    if (low == 0) {
+      from += 64;
+      continue;
+    }
+    from += std::countr_zero(low);
+    if (IsSpecial(*from)) return from;
+    ++from;
+  }
+#endif
+  while (from < end && !IsSpecial(*from)) ++from;
+  return from;
+}
 
 int OpenForReading(const std::string& path, const std::string& place) {
   if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
@@ -61,13 +101,13 @@ LineReader::LineReader(LineReader&& other) noexcept
       shown_name_(std::move(other.shown_name_)),
       block_size_(other.block_size_),
       buffer_(std::move(other.buffer_)),
+      block_(std::exchange(other.block_, nullptr)),
       pos_(other.pos_),
       end_(other.end_),
+      spill_(std::move(other.spill_)),
       remaining_(other.remaining_),
       exhausted_(other.exhausted_),
-      hit_end_mark_(other.hit_end_mark_) {
-  std::copy(std::begin(other.next_special_), std::end(other.next_special_), next_special_);
-}
+      hit_end_mark_(other.hit_end_mark_) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -81,24 +121,41 @@ void LineReader::Close() {
 
 bool LineReader::AtEnd() {
   if (hit_end_mark_) return true;
-  if (!EnsureByte()) return true;
-  hit_end_mark_ = buffer_[pos_] == kEndMark;
+  if (pos_ == end_ && !EnsureByte()) return true;
+  hit_end_mark_ = block_[pos_] == kEndMark;
   return hit_end_mark_;
 }
 
-void LineReader::ReadLine(std::string* line) {
-  line->clear();
+std::string_view LineReader::ReadLine() {
+  // Nearly every line is plain bytes and a CR LF within the block: handed out where it lies.
+  if (pos_ < end_) {
+    const std::size_t special = NextSpecial();
+    if (special + 1 < end_ && block_[special] == kCarriageReturn &&
+        block_[special + 1] == kLineFeed) {
+      const std::string_view line(block_ + pos_, special - pos_);
+      pos_ = special + 2;
+      return line;
+    }
+  }
+  GatherLine();
+  return spill_;
+}
+
+void LineReader::ReadLine(std::string* line) { line->assign(ReadLine()); }
+
+void LineReader::GatherLine() {
+  spill_.clear();
   // A CR right after a LF kept in the line is kept too; a NUL in between breaks that tie.
   bool after_kept_line_feed = false;
   while (EnsureByte()) {
     const std::size_t special = NextSpecial();
     if (special > pos_) {
-      line->append(buffer_.data() + pos_, special - pos_);
+      spill_.append(block_ + pos_, special - pos_);
       pos_ = special;
       after_kept_line_feed = false;
-      continue;
+      if (pos_ == end_) continue;
     }
-    const char byte = buffer_[pos_++];
+    const char byte = block_[pos_++];
     if (byte == kEndMark) {
       --pos_;  // stays unread: AtEnd() holds from here on
       hit_end_mark_ = true;
@@ -108,25 +165,26 @@ void LineReader::ReadLine(std::string* line) {
       ConsumeLineEndAfterCr();
       return;
     }
-    if (byte != kNul) line->push_back(byte);
+    if (byte != kNul) spill_.push_back(byte);
     after_kept_line_feed = byte == kLineFeed;
   }
 }
 
 void LineReader::ConsumeLineEndAfterCr() {
-  if (EnsureByte() && buffer_[pos_] == kLineFeed) ++pos_;
+  if (EnsureByte() && block_[pos_] == kLineFeed) ++pos_;
 }
 
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
   if (exhausted_ || hit_end_mark_) return false;
-  if (buffer_.empty()) buffer_.resize(block_size_);
+  if (buffer_.empty()) buffer_.resize(2 * block_size_);
+  char* const next_block = block_ == buffer_.data() ? buffer_.data() + block_size_ : buffer_.data();
   std::size_t wanted = block_size_;
   if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
   ssize_t count = 0;
   if (wanted > 0) {
     do {
-      count = ::read(fd_, buffer_.data(), wanted);
+      count = ::read(fd_, next_block, wanted);
     } while (count < 0 && errno == EINTR);
   }
   if (count < 0) StopOnErrno(errno, "read " + shown_name_);
@@ -135,26 +193,14 @@ bool LineReader::EnsureByte() {
     return false;
   }
   if (remaining_ >= 0) remaining_ -= count;
+  block_ = next_block;
   pos_ = 0;
   end_ = static_cast<std::size_t>(count);
-  for (int k = 0; k < kSpecialCount; ++k) next_special_[k] = Locate(k);
   return true;
 }
 
-std::size_t LineReader::NextSpecial() {
-  std::size_t nearest = end_;
-  for (int k = 0; k < kSpecialCount; ++k) {
-    if (next_special_[k] < pos_) next_special_[k] = Locate(k);
-    nearest = std::min(nearest, next_special_[k]);
-  }
-  return nearest;
-}
-
-std::size_t LineReader::Locate(int k) const {
-  const char* from = buffer_.data() + pos_;
-  const void* found = std::memchr(from, kSpecialBytes[k], end_ - pos_);
-  if (found == nullptr) return end_;
-  return static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+std::size_t LineReader::NextSpecial() const {
+  return static_cast<std::size_t>(FindSpecial(block_ + pos_, block_ + end_) - block_);
 }
 
 }  // namespace vesperton

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesperton {
@@ -32,38 +33,42 @@ class LineReader {
   // True when no byte is left or the next byte is 0x1A. Consumes nothing.
   bool AtEnd();
 
-  // REQUIRES: !AtEnd(). Replaces *line with the next line, without its line end. Reuses the
-  // capacity of *line, so lines no longer than any seen before cost no allocation.
+  // REQUIRES: !AtEnd(). The next line, without its line end. It stays valid until the next
+  // ReadLine or until the reader moves (AtEnd leaves it alone): most lines are not copied at
+  // all.
+  std::string_view ReadLine();
+  // The same into *line. Reuses the capacity of *line, so lines no longer than any seen before
+  // cost no allocation.
   void ReadLine(std::string* line);
 
   // Closes the file; errors stop with place "close <shown>". Idempotent.
   void Close();
 
  private:
-  // CR, LF, NUL and 0x1A: the bytes that interrupt a run of ordinary bytes.
-  static constexpr int kSpecialCount = 4;
-
   // Makes at least one unread byte available unless the input is exhausted; false when it is.
   bool EnsureByte();
-  // Index of the next byte at or after pos_ that is one of the special bytes, or end_.
-  std::size_t NextSpecial();
-  // Index of the first special byte number k at or after pos_, or end_.
-  std::size_t Locate(int k) const;
+  // Index of the next CR, LF, NUL or 0x1A at or after pos_, or end_.
+  std::size_t NextSpecial() const;
+  // A line that needs its bytes gathered (it crosses a refill, or holds a NUL or a kept LF),
+  // into spill_.
+  void GatherLine();
   // After the CR at pos_ - 1: swallows a LF that physically follows it.
   void ConsumeLineEndAfterCr();
 
   int fd_;
   std::string shown_name_;
   std::size_t block_size_;
-  std::vector<char> buffer_;  // allocated at the first read
+  // Two blocks, allocated at the first read. Each read goes to the one the last line did not
+  // come from, so that a line handed out stays whole until the next ReadLine.
+  std::vector<char> buffer_;
+  char* block_ = nullptr;  // the block pos_ and end_ count in
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::string spill_;  // the last line, when it was gathered
   // Bytes still to be read from a regular file; -1 when the file is read to its end.
   off_t remaining_;
   bool exhausted_ = false;
   bool hit_end_mark_ = false;
-  // Where each special byte next occurs in buffer_[pos_, end_), end_ when it does not.
-  std::size_t next_special_[kSpecialCount] = {};
 };
 
 }  // namespace vesperton

@@ -111,6 +111,28 @@ TEST_F(LineReaderTest, ShorterLinesReuseTheStorageOfTheLongest) {
   EXPECT_EQ(line.data(), storage);
 }
 
+// A line handed out as a view must survive the AtEnd that follows it, even when that AtEnd
+// reads the next block: with blocks one line long, every AtEnd reads one.
+TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
+  const std::vector<std::string> lines = {"abcd", "efgh", "ijkl", "mn", "opqrstuvwxyz", "", "z"};
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  for (const std::size_t block_size : {std::size_t{1}, std::size_t{4}, std::size_t{6},
+                                       std::size_t{7}, LineReader::kDefaultBlockSize}) {
+    SCOPED_TRACE(testing::Message() << "block " << block_size);
+    const int fd = ::open(WriteFile(bytes).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(fd, "ACTIVITY.LOG", block_size);
+    for (const std::string& expected : lines) {
+      ASSERT_FALSE(reader.AtEnd());
+      const std::string_view line = reader.ReadLine();
+      reader.AtEnd();
+      EXPECT_EQ(line, expected);
+    }
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
 TEST_F(LineReaderTest, AtEndConsumesNothing) {
   LineReader reader = LineReader::Open(WriteFile("a\r\nb\r\n"), "ACTIVITY.LOG");
   EXPECT_FALSE(reader.AtEnd());

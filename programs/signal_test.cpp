@@ -1,0 +1,389 @@
+// Stop signals. A run stopped part way keeps the old bulletin exactly, leaves no temporary file,
+// exits with 128 + the signal's number, and gives the terminal back as it found it.
+//
+// The built programs read their log from a FIFO here: the test feeds the first call, waits until
+// the program has echoed its row and blocks for more, and only then sends the signal. The stop
+// so always lands in the middle of the scan, however fast or slow the machine is.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/stop_signal.h"
+#include "programs/run_fixture.h"
+#include "programs/stop_requested.h"
+#include "programs/variant.h"
+
+namespace vesperton {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a test waits for the program before giving up on it: a guard against hanging, far
+// beyond what any step needs.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+const std::string kOldBulletin = "@0D@\xBA old bulletin\r\n@PAUSE@\r\n";
+const std::string kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// The first call and the separator after it: with it the row of JOHN SMITH is complete.
+const std::vector<std::string> kFirstCall = {
+    "------------------------------",
+    "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",
+    "      message left to ALL",
+    "14:37 Signed off. Logged: 32 with 1 call",
+    "------------------------------",
+};
+const std::vector<std::string> kSecondCall = {
+    "22:01 MARY JONES [3] - SALEM, OR at 9600 baud 12-31-91",
+    "22:10 Signed off. Logged: 9 with 1 call",
+    "------------------------------",
+};
+
+struct Program {
+  const char* binary;
+  const Variant* variant;
+  CalendarDate today;  // the system date that makes 12-31-91 its report day
+};
+const Program kPrograms[] = {
+    {"vsprtnsm", &kSortedPreviousDay, {1992, 1, 1}},
+    {"vesprton", &kUnsortedPreviousDay, {1992, 1, 1}},
+    {"suncours", &kSameDay, {1991, 12, 31}},
+};
+
+std::string FakeTimeSetting(const Program& program) {
+  char date[48];
+  std::snprintf(date, sizeof date, "@%04d-%02d-%02d 12:00:00 x50", program.today.year,
+                program.today.month, program.today.day);
+  return date;
+}
+
+// The LD_PRELOAD value the faketime command sets. The programs are started with it directly,
+// so that a signal reaches the program rather than the faketime command's own process.
+std::string FakeTimeLibrary() {
+  std::FILE* probe = ::popen(
+      "faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"'"
+      " 2> /dev/null",
+      "r");
+  if (probe == nullptr) return "";
+  std::string library;
+  for (int c; (c = std::fgetc(probe)) != EOF;) library.push_back(static_cast<char>(c));
+  return ::pclose(probe) == 0 ? library : "";
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ASSERT_GT(written, 0);
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+std::vector<std::string> TemporaryFiles(const fs::path& board) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(board)) {
+    if (entry.path().filename().string().starts_with(".BULL5.BBS.")) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  return names;
+}
+
+// A started program: its pid and the descriptor its output comes from (a pipe or a terminal).
+// Killed and reaped if a test gives up on it.
+class ProgramProcess {
+ public:
+  ProgramProcess(pid_t pid, int output) : pid_(pid), output_(output) {}
+  ~ProgramProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(output_);
+  }
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Keys typed on the terminal (a terminal's descriptor is both ways).
+  void Type(const std::string& keys) { WriteAll(output_, keys); }
+
+  // Reads output into *out until done() holds; false when the output ended or patience ran out.
+  bool ReadUntil(std::string* out, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd ready{output_, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
+      char block[4096];
+      // A terminal whose other side has closed reports EIO where a pipe reports its end.
+      const ssize_t count = ::read(output_, block, sizeof block);
+      if (count <= 0) return done();
+      out->append(block, static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+
+  // Reads the rest of the output and returns the exit status; -1 when it did not exit normally.
+  int Finish(std::string* out) {
+    ReadUntil(out, [] { return false; });
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_;
+  int output_;
+};
+
+class StopSignals : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("VESPERTON_BIN");
+    if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
+    bin_ = bin;
+    preload_ = FakeTimeLibrary();
+    if (preload_.empty()) GTEST_SKIP() << "faketime is not installed";
+  }
+
+  // In the child: the board directory, the fake date, no blocked signal, then the program.
+  [[noreturn]] void Exec(const Program& program, const fs::path& board,
+                         const std::string& argument) const {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(board.c_str()) != 0) ::_exit(126);
+    ::setenv("LD_PRELOAD", preload_.c_str(), 1);
+    ::setenv("FAKETIME", FakeTimeSetting(program).c_str(), 1);
+    const std::string path = bin_ + "/" + program.binary;
+    ::execl(path.c_str(), program.binary, argument.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+
+  // Output to a pipe: the program writes its plain transcript.
+  std::unique_ptr<ProgramProcess> StartWithPipe(const Program& program, const fs::path& board) {
+    int out[2];
+    if (::pipe(out) != 0) return nullptr;
+    const pid_t pid = ::fork();
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+      const int null_fd = ::open("/dev/null", O_RDONLY);
+      ::dup2(null_fd, 0);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close_range(3, ~0U, 0);
+      Exec(program, board, "bull5");
+    }
+    ::close(out[1]);
+    return std::make_unique<ProgramProcess>(pid, out[0]);
+  }
+
+  // Input and output on an 80x25 pseudo-terminal: the program draws its status screen.
+  std::unique_ptr<ProgramProcess> StartInTerminal(const Program& program, const fs::path& board,
+                                                  const std::string& argument) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+      ::close_range(3, ~0U, 0);
+      ::setenv("TERM", "xterm", 1);
+      ::unsetenv("NO_COLOR");
+      Exec(program, board, argument);
+    }
+    return std::make_unique<ProgramProcess>(pid, terminal);
+  }
+
+  std::string bin_;
+  std::string preload_;
+};
+
+// Makes the log a FIFO and opens it here for reading and writing: the program's open then does
+// not wait for a writer, and the program sees the end of the log when this end is closed.
+int MakeFifoLog(const BoardDirectory& board) {
+  const fs::path log = board.path() / "ACTIVITY.LOG";
+  if (::mkfifo(log.c_str(), 0644) != 0) return -1;
+  return ::open(log.c_str(), O_RDWR);
+}
+
+TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
+  for (const Program& program : kPrograms) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(program.binary) + " signal " + std::to_string(signal_number));
+      BoardDirectory board;
+      board.WriteFile("BULL5.BBS", kOldBulletin);
+      const int log = MakeFifoLog(board);
+      ASSERT_GE(log, 0);
+      std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
+      ASSERT_NE(process, nullptr);
+
+      WriteAll(log, LogOf(kFirstCall));
+      std::string out;
+      ASSERT_TRUE(process->ReadUntil(&out, [&] {
+        return out.find("JOHN SMITH") != std::string::npos;
+      })) << out;
+      EXPECT_EQ(TemporaryFiles(board.path()).size(), 1u) << "the new bulletin is being written";
+      ::kill(process->pid(), signal_number);
+      // The rest of the log lets the program go on to the next line, where it sees the stop.
+      WriteAll(log, LogOf(kSecondCall));
+      ::close(log);
+
+      EXPECT_EQ(process->Finish(&out), 128 + signal_number) << out;
+      EXPECT_EQ(out.find("MARY JONES"), std::string::npos) << "stopped before the next call";
+      EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+      EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+    }
+  }
+}
+
+TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.binary);
+    BoardDirectory board;
+    board.WriteFile("BULL5.BBS", kOldBulletin);
+    const int log = MakeFifoLog(board);
+    ASSERT_GE(log, 0);
+    WriteAll(log, LogOf(kFirstCall));
+    std::unique_ptr<ProgramProcess> process = StartInTerminal(program, board.path(), "bull5");
+    ASSERT_NE(process, nullptr);
+
+    // Once the temporary file is there, the screen is up and the scan under way.
+    std::string out;
+    ASSERT_TRUE(process->ReadUntil(&out, [&] { return !TemporaryFiles(board.path()).empty(); }));
+    ::kill(process->pid(), SIGTERM);
+    WriteAll(log, LogOf(kSecondCall));
+    ::close(log);
+
+    EXPECT_EQ(process->Finish(&out), 128 + SIGTERM);
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << "the screen was taken over";
+    EXPECT_TRUE(out.ends_with(kLeaveSequence))
+        << testing::PrintToString(out.substr(out.size() > 80 ? out.size() - 80 : 0));
+    EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+    EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+  }
+}
+
+TEST_F(StopSignals, StopMessageComesAfterTheTerminalIsRestored) {
+  const Program& program = kPrograms[0];
+  BoardDirectory board;
+  board.WriteFile("ACTIVITY.LOG", LogOf(kFirstCall));
+  std::unique_ptr<ProgramProcess> process = StartInTerminal(program, board.path(), "nope\\bull5");
+  ASSERT_NE(process, nullptr);
+
+  std::string out;
+  const std::string prompt = "Hit any key to return to system";
+  ASSERT_TRUE(process->ReadUntil(&out, [&] { return out.find(prompt) != std::string::npos; }))
+      << testing::PrintToString(out);
+  process->Type("x");
+  EXPECT_EQ(process->Finish(&out), 1);
+
+  // The terminal turns each LF into CR LF.
+  const std::size_t restored = out.rfind(kLeaveSequence);
+  ASSERT_NE(restored, std::string::npos);
+  EXPECT_EQ(
+      out.substr(restored + kLeaveSequence.size()),
+      "Path not found in module VSPRTNSM at address open NOPE\\BULL5.BBS\r\n" + prompt + "\r\n");
+  EXPECT_EQ(board.Entries(), std::vector<std::string>{"ACTIVITY.LOG"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-process, with the stop raised at a chosen moment as a signal would raise it.
+
+// A display that raises a stop at the first note of one kind whose text begins with a prefix,
+// and counts the temporary files there are at that moment.
+class StopAt : public Display {
+ public:
+  StopAt(NoteKind kind, std::string prefix, fs::path board)
+      : kind_(kind), prefix_(std::move(prefix)), board_(std::move(board)) {}
+
+  void Note(NoteKind kind, std::string_view text) override {
+    if (raised_ || kind != kind_ || !text.starts_with(prefix_)) return;
+    raised_ = true;
+    temporaryFilesThen = TemporaryFiles(board_).size();
+    SetPendingStopSignalForTest(SIGTERM);
+  }
+
+  std::size_t temporaryFilesThen = 0;
+
+ private:
+  NoteKind kind_;
+  std::string prefix_;
+  fs::path board_;
+  bool raised_ = false;
+};
+
+// Clears the pending stop whatever way a test ends, so that no other test sees it.
+struct PendingStopCleared {
+  ~PendingStopCleared() { SetPendingStopSignalForTest(0); }
+};
+
+TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
+  struct Case {
+    const Program& program;
+    NoteKind kind;
+    const char* prefix;
+    std::size_t temporaryFiles;  // while the stop is raised
+    bool replaced;               // the new bulletin was already in place
+  };
+  const Case cases[] = {
+      {kPrograms[0], NoteKind::kStatus, "Checking for ACTIVITY.LOG", 0, false},
+      {kPrograms[0], NoteKind::kRow, "", 1, false},
+      {kPrograms[1], NoteKind::kRow, "", 1, false},
+      {kPrograms[2], NoteKind::kRow, "", 1, false},
+      // After the last line is scanned, while the sorted rows or the summary are written.
+      {kPrograms[0], NoteKind::kStatus, "Sorting the output", 1, false},
+      {kPrograms[1], NoteKind::kSummaryLine, "", 1, false},
+      {kPrograms[2], NoteKind::kSummaryLine, "", 1, false},
+      // At the closing text the bulletin is complete and in place; the closing pause stops.
+      {kPrograms[0], NoteKind::kClosing, "", 0, true},
+      {kPrograms[2], NoteKind::kClosing, "", 0, true},
+  };
+  const std::string log = LogOf(kFirstCall) + LogOf(kSecondCall);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program.binary) + " at " + std::to_string(static_cast<int>(c.kind)) +
+                 " " + c.prefix);
+    PendingStopCleared cleared;
+    BoardDirectory finished;
+    finished.WriteFile("ACTIVITY.LOG", log);
+    ASSERT_EQ(finished.Run(*c.program.variant, "BULL5", c.program.today), 0);
+
+    BoardDirectory board;
+    board.WriteFile("ACTIVITY.LOG", log);
+    board.WriteFile("BULL5.BBS", kOldBulletin);
+    StopAt display(c.kind, c.prefix, board.path());
+    board.clock.SetToday(c.program.today);
+    board.clock.SetTimeOfDay(12 * 3600.0);
+    RunEnvironment environment{board.clock, board.speaker, display, board.path().string(), "BULL5"};
+    int stopped_by = 0;
+    try {
+      RunMainFlow(*c.program.variant, environment);
+    } catch (const StopRequested& stop) {
+      stopped_by = stop.signalNumber;
+    }
+    EXPECT_EQ(stopped_by, SIGTERM);
+    EXPECT_EQ(display.temporaryFilesThen, c.temporaryFiles);
+    EXPECT_EQ(board.ReadFile("BULL5.BBS"),
+              c.replaced ? finished.ReadFile("BULL5.BBS") : kOldBulletin);
+    EXPECT_EQ(board.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "BULL5.BBS"}));
+  }
+}
+
+}  // namespace
+}  // namespace vesperton
