@@ -21,7 +21,7 @@
 #include "platform/fake_clock.h"
 #include "platform/speaker.h"
 #include "programs/main_flow.h"
-#include "programs/stop_requested.h"
+#include "platform/stop_signal.h"
 #include "programs/variant.h"
 #include "scan/command_line.h"
 #include "scrnutil/display.h"

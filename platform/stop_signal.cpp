@@ -23,6 +23,10 @@ void InstallStopSignalHandlers() {
 
 int PendingStopSignal() { return pending_stop_signal; }
 
+void CheckForStopSignal() {
+  if (int signal_number = PendingStopSignal(); signal_number != 0) throw StopRequested{signal_number};
+}
+
 void SetPendingStopSignalForTest(int signal_number) { pending_stop_signal = signal_number; }
 
 }  // namespace vesperton

@@ -11,6 +11,15 @@ int PendingStopSignal();
 // For tests: behave as if signal_number had arrived (0 clears it).
 void SetPendingStopSignalForTest(int signal_number);
 
+// Raised between two steps of a run after a stop signal, so that the run unwinds: the bulletin
+// being written is dropped and the terminal is put back.
+struct StopRequested {
+  int signalNumber;
+};
+
+// Raises StopRequested when a stop signal has arrived.
+void CheckForStopSignal();
+
 }  // namespace vesperton
 
 #endif  // VESPERTON_PLATFORM_STOP_SIGNAL_H_

@@ -7,7 +7,7 @@
 #include "platform/dos_names.h"
 #include "programs/scan_run.h"
 #include "programs/status_screen.h"
-#include "programs/stop_requested.h"
+#include "platform/stop_signal.h"
 #include "scan/command_line.h"
 #include "scan/line_classifier.h"
 #include "scan/report_dates.h"

@@ -11,7 +11,6 @@
 #include "platform/terminal_display.h"
 #include "platform/transcript_display.h"
 #include "programs/main_flow.h"
-#include "programs/stop_requested.h"
 #include "scan/command_line.h"
 #include "textio/stop_error.h"
 

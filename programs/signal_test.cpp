@@ -23,7 +23,6 @@
 
 #include "platform/stop_signal.h"
 #include "programs/run_fixture.h"
-#include "programs/stop_requested.h"
 #include "programs/variant.h"
 
 namespace vesperton {
@@ -251,6 +250,31 @@ TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
       EXPECT_TRUE(TemporaryFiles(board.path()).empty());
     }
   }
+}
+
+TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
+  const Program& program = kPrograms[0];
+  BoardDirectory board;
+  board.WriteFile("BULL5.BBS", kOldBulletin);
+  const int log = MakeFifoLog(board);
+  ASSERT_GE(log, 0);
+  std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
+  ASSERT_NE(process, nullptr);
+  WriteAll(log, LogOf(kFirstCall));
+  std::string out;
+  ASSERT_TRUE(process->ReadUntil(&out, [&] { return out.find("JOHN SMITH") != std::string::npos; }))
+      << out;
+
+  // The writer keeps the log open and writes nothing more: the program waits in its read.
+  ::kill(process->pid(), SIGTERM);
+  process->ReadUntil(&out, [] { return false; });  // until its output closes
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, process->pid(), &info, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(info.si_pid, process->pid()) << "still waiting for the log's writer";
+  ::close(log);
+  EXPECT_EQ(process->Finish(&out), 128 + SIGTERM);
+  EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+  EXPECT_TRUE(TemporaryFiles(board.path()).empty());
 }
 
 TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {

@@ -1,6 +1,6 @@
 #include "programs/status_screen.h"
 
-#include "programs/stop_requested.h"
+#include "platform/stop_signal.h"
 #include "scrnutil/frames.h"
 #include "scrnutil/pause.h"
 #include "scrnutil/show_text.h"

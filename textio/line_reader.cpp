@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/stop_signal.h"
 #include "textio/stop_error.h"
 
 namespace vesperton {
@@ -63,9 +64,11 @@ const char* FindSpecial(const char* from, const char* end) {
 int OpenForReading(const std::string& path, const std::string& place) {
   if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
   int fd;
-  do {
+  for (;;) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EINTR) break;
+    CheckForStopSignal();  // a log that is a pipe waits for its writer until a stop signal
+  }
   if (fd < 0) StopOnErrno(errno, place);
   return fd;
 }
@@ -183,9 +186,11 @@ bool LineReader::EnsureByte() {
   if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
   ssize_t count = 0;
   if (wanted > 0) {
-    do {
+    for (;;) {
       count = ::read(fd_, next_block, wanted);
-    } while (count < 0 && errno == EINTR);
+      if (count >= 0 || errno != EINTR) break;
+      CheckForStopSignal();  // a read waiting for a stalled writer ends on a stop signal
+    }
   }
   if (count < 0) StopOnErrno(errno, "read " + shown_name_);
   if (count == 0) {
