@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/stop_signal.h"
@@ -267,10 +268,15 @@ TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
 
   // The writer keeps the log open and writes nothing more: the program waits in its read.
   ::kill(process->pid(), SIGTERM);
-  process->ReadUntil(&out, [] { return false; });  // until its output closes
-  siginfo_t info{};
-  ASSERT_EQ(::waitid(P_PID, process->pid(), &info, WEXITED | WNOHANG | WNOWAIT), 0);
-  EXPECT_EQ(info.si_pid, process->pid()) << "still waiting for the log's writer";
+  bool exited = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!exited && std::chrono::steady_clock::now() < deadline) {
+    siginfo_t info{};
+    exited = ::waitid(P_PID, process->pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             info.si_pid == process->pid();
+    if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(exited) << "still waiting for the log's writer";
   ::close(log);
   EXPECT_EQ(process->Finish(&out), 128 + SIGTERM);
   EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);

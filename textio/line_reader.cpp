@@ -1,6 +1,7 @@
 #include "textio/line_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +178,14 @@ void LineReader::ConsumeLineEndAfterCr() {
   if (EnsureByte() && block_[pos_] == kLineFeed) ++pos_;
 }
 
+void LineReader::WaitUntilReadable() const {
+  // A log that is a pipe may wait for a stalled writer: the wait looks at the stop flag now and
+  // then, so that a stop signal ends it even when it came just before the wait began.
+  constexpr int kStopCheckMilliseconds = 100;
+  pollfd readable{fd_, POLLIN, 0};
+  while (::poll(&readable, 1, kStopCheckMilliseconds) <= 0) CheckForStopSignal();
+}
+
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
   if (exhausted_ || hit_end_mark_) return false;
@@ -186,11 +195,10 @@ bool LineReader::EnsureByte() {
   if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
   ssize_t count = 0;
   if (wanted > 0) {
-    for (;;) {
+    if (remaining_ < 0) WaitUntilReadable();
+    do {
       count = ::read(fd_, next_block, wanted);
-      if (count >= 0 || errno != EINTR) break;
-      CheckForStopSignal();  // a read waiting for a stalled writer ends on a stop signal
-    }
+    } while (count < 0 && errno == EINTR);
   }
   if (count < 0) StopOnErrno(errno, "read " + shown_name_);
   if (count == 0) {

@@ -47,6 +47,8 @@ class LineReader {
  private:
   // Makes at least one unread byte available unless the input is exhausted; false when it is.
   bool EnsureByte();
+  // For a log without a fixed size: returns once a read will not block; stops on a stop signal.
+  void WaitUntilReadable() const;
   // Index of the next CR, LF, NUL or 0x1A at or after pos_, or end_.
   std::size_t NextSpecial() const;
   // A line that needs its bytes gathered (it crosses a refill, or holds a NUL or a kept LF),
