@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -119,7 +120,17 @@ class ProgramProcess {
 
   pid_t pid() const { return pid_; }
   // Keys typed on the terminal (a terminal's descriptor is both ways).
-  void Type(const std::string& keys) { WriteAll(output_, keys); }
+  // Types keys once the program reads its terminal key by key: typed earlier, the terminal
+  // would still echo them as line input.
+  void Type(const std::string& keys) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    termios mode{};
+    while (::tcgetattr(output_, &mode) == 0 && (mode.c_lflag & ICANON) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    WriteAll(output_, keys);
+  }
 
   // Reads output into *out until done() holds; false when the output ended or patience ran out.
   bool ReadUntil(std::string* out, const std::function<bool()>& done) {
