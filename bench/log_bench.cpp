@@ -27,6 +27,7 @@
 
 #include "bench/big_log.h"
 #include "platform/fake_clock.h"
+#include "platform/scratch_directory.h"
 #include "platform/speaker.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
@@ -121,23 +122,14 @@ std::size_t CountLines(const std::string& path) {
 // A board directory whose ACTIVITY.LOG is the benchmark's log; removed with its bulletins.
 class Board {
  public:
-  explicit Board(const std::string& log) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) vesperton::StopOnErrno(errno, "mkdtemp " + pattern);
-    path_ = pattern;
-    std::filesystem::create_symlink(std::filesystem::absolute(log), path_ / "ACTIVITY.LOG");
+  explicit Board(const std::string& log) : scratch_("bench-") {
+    std::filesystem::create_symlink(std::filesystem::absolute(log), path() / "ACTIVITY.LOG");
   }
-  ~Board() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Board(const Board&) = delete;
-  Board& operator=(const Board&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
-  std::filesystem::path path_;
+  vesperton::ScratchDirectory scratch_;
 };
 
 // One whole run as a batch job would make it, but with nothing shown and no time spent waiting.

@@ -1,12 +1,11 @@
 #include "biosutil/file_exists.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/scratch_directory.h"
 
 namespace vesperton {
 namespace {
@@ -19,24 +18,18 @@ namespace fs = std::filesystem;
 class FileExistsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file_exists_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (const char* directory : {"BBS", "LOGS", "LOGS/activity.log", "EMPTY", "DOTONLY"}) {
       fs::create_directory(root_ + "/" + directory);
     }
     for (const char* file : {"ACTIVITY.LOG", "BBS/Bull5.bbs", "BBS/.hidden", "DOTONLY/.profile"}) {
       std::ofstream(root_ + "/" + file) << "x";
     }
-    saved_directory_ = fs::current_path();
   }
-  void TearDown() override {
-    fs::current_path(saved_directory_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(saved_directory_); }
 
-  std::string root_;
-  fs::path saved_directory_;
+  const ScratchDirectory scratch_{"file_exists_"};
+  const std::string root_ = scratch_.path().string();
+  const fs::path saved_directory_ = fs::current_path();
 };
 
 TEST_F(FileExistsTest, NamesAndPatternsUnderRoot) {

@@ -4,7 +4,6 @@
 //   bytes 1-3: system date: year 1980 + b % 120, month 1 + b % 12, day 1 + b % 31 (kept valid)
 //   byte 4: n, the length of the command tail that follows in the next n bytes
 //   the rest: ACTIVITY.LOG
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,10 +14,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "platform/scratch_directory.h"
 #include "platform/speaker.h"
 #include "programs/main_flow.h"
 #include "platform/stop_signal.h"
@@ -45,30 +44,10 @@ void Require(bool condition) {
 // One board directory for the whole fuzzing session, on a memory file system when there is
 // one: every run commits with fsync, which a disk would make the slowest step by far. Removed
 // when the fuzzer exits.
-class SessionBoard {
- public:
-  SessionBoard() {
-    const std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "log_fuzzer-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~SessionBoard() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  SessionBoard(const SessionBoard&) = delete;
-  SessionBoard& operator=(const SessionBoard&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 const std::filesystem::path& BoardPath() {
-  static const SessionBoard board;
+  static const ScratchDirectory board(
+      "log_fuzzer-",
+      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path());
   return board.path();
 }
 

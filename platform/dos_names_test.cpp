@@ -1,13 +1,12 @@
 #include "platform/dos_names.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/scratch_directory.h"
 
 namespace vesperton {
 namespace {
@@ -18,22 +17,16 @@ namespace fs = std::filesystem;
 class DosNamesTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dos_names_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/BBS");
     for (const char* file : {"ACTIVITY.LOG", "README", "readme", "BBS/BULL5.bbs"}) {
       std::ofstream(root_ + "/" + file) << "x";
     }
-    saved_directory_ = fs::current_path();
   }
-  void TearDown() override {
-    fs::current_path(saved_directory_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(saved_directory_); }
 
-  std::string root_;
-  fs::path saved_directory_;
+  const ScratchDirectory scratch_{"dos_names_"};
+  const std::string root_ = scratch_.path().string();
+  const fs::path saved_directory_ = fs::current_path();
 };
 
 TEST_F(DosNamesTest, FindEntryIgnoringCase) {

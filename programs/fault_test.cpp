@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/built_programs.h"
 #include "programs/run_fixture.h"
 #include "programs/variant.h"
 #include "textio/line_reader.h"
@@ -43,29 +44,9 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
-const std::string kOldBulletin = "@0D@\xBA old bulletin\r\n@PAUSE@\r\n";
-
-const std::vector<std::string> kDayLog = {
-    "------------------------------",
-    "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",
-    "      message left to ALL",
-    "14:37 Signed off. Logged: 32 with 1 call",
-    "------------------------------",
-    "09:12 SYSOP [1] - HOME on locally 12-31-91",
-    "09:40 Signed off. Logged: 28 with 1 call",
-};
 
 // ---------------------------------------------------------------------------------------------
 // File failures, with the built programs.
-
-struct Program {
-  const char* binary;
-  const char* module;
-};
-const Program kVsprtnsm = {"vsprtnsm", "VSPRTNSM"};
-const Program kVesprton = {"vesprton", "VESPRTON"};
-const Program kSuncours = {"suncours", "SUNCOURS"};
-const std::vector<Program> kAllPrograms = {kVsprtnsm, kVesprton, kSuncours};
 
 // How a program is started: what it runs under and which limits hold for it.
 struct Launch {
@@ -112,13 +93,13 @@ bool BecomeNobody() {
 }
 
 // Runs bin/program with one argument in board; standard output is dropped.
-Outcome RunProgram(const std::string& bin, const Program& program, const std::string& argument,
+Outcome RunProgram(const std::string& bin, const BuiltProgram& program, const std::string& argument,
                    const fs::path& board, const Launch& launch) {
   std::vector<std::string> args = launch.wrapper;
   for (std::string& arg : args) {
     if (arg == kLogPath) arg = (fs::canonical(board) / "ACTIVITY.LOG").string();
   }
-  if (launch.fakeTime) args.insert(args.end(), {"faketime", "-f", "@1992-01-01 12:00:00 x50"});
+  if (launch.fakeTime) args.insert(args.end(), {"faketime", "-f", FakeNoon({1992, 1, 1})});
   args.push_back(bin + "/" + program.binary);
   args.push_back(argument);
   std::vector<char*> argv;
@@ -202,19 +183,12 @@ struct FaultCase {
   const char* message = "";
   std::string place = "";
   Launch launch = {};
-  std::vector<Program> programs = kAllPrograms;
+  std::vector<BuiltProgram> programs = kBuiltPrograms;
   std::string log = LogOf(kDayLog);
 };
 
-class FileFaults : public testing::Test {
+class FileFaults : public BuiltProgramTest {
  protected:
-  void SetUp() override {
-    const char* bin = std::getenv("VESPERTON_BIN");
-    if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
-    bin_ = bin;
-    if (!CommandWorks("command -v faketime")) GTEST_SKIP() << "faketime is not installed";
-  }
-
   static bool CanMountTmpfs() {
     BoardDirectory board;
     return FullDisk(board.path()).mounted();
@@ -222,8 +196,8 @@ class FileFaults : public testing::Test {
 
   // Runs the case with each of its programs in a fresh board directory.
   void ExpectStops(const FaultCase& fault) {
-    for (const Program& program : fault.programs) {
-      SCOPED_TRACE(std::string(fault.what) + " / " + program.module);
+    for (const BuiltProgram& program : fault.programs) {
+      SCOPED_TRACE(std::string(fault.what) + " / " + std::string(program.variant->moduleName));
       BoardDirectory board;
       board.WriteFile("ACTIVITY.LOG", fault.log);
       board.WriteFile("BULL5.BBS", kOldBulletin);
@@ -234,13 +208,12 @@ class FileFaults : public testing::Test {
 
       Outcome outcome = RunProgram(bin_, program, fault.argument, board.path(), fault.launch);
       EXPECT_EQ(outcome.status, 1);
-      EXPECT_EQ(outcome.err, std::string(fault.message) + " in module " + program.module +
-                                 " at address " + fault.place + "\n");
+      EXPECT_EQ(outcome.err, std::string(fault.message) + " in module " +
+                                 std::string(program.variant->moduleName) + " at address " +
+                                 fault.place + "\n");
       EXPECT_EQ(TreeOf(board.path()), before);
     }
   }
-
-  std::string bin_;
 };
 
 TEST_F(FileFaults, EachFailureStopsWithItsMessageAndLeavesTheFilesAlone) {
@@ -385,8 +358,8 @@ TEST_F(FileFaults, NoFreeHandleIsTooManyFiles) {
 }
 
 TEST_F(FileFaults, MissingLogTouchesNothingAndExitsZero) {
-  for (const Program& program : kAllPrograms) {
-    SCOPED_TRACE(program.module);
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
     board.WriteFile("BULL5.BBS", kOldBulletin);
     Outcome outcome = RunProgram(bin_, program, "bull5", board.path(), {});
@@ -439,17 +412,6 @@ TEST(HandleShortage, NoHandleForTheLogIsTooManyFiles) {
 // ---------------------------------------------------------------------------------------------
 // Bad input, in-process.
 
-struct ReportingProgram {
-  const Variant* variant;
-  CalendarDate today;
-};
-// Each program with the system date that makes 12-31-91 its report day.
-const ReportingProgram kReportingDec31[] = {
-    {&kSortedPreviousDay, {1992, 1, 1}},
-    {&kUnsortedPreviousDay, {1992, 1, 1}},
-    {&kSameDay, {1991, 12, 31}},
-};
-
 std::vector<std::string> LinesOf(const std::string& bulletin) {
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < bulletin.size();) {
@@ -478,7 +440,7 @@ void ExpectWellFormed(const std::string& bulletin) {
 }
 
 // Runs the program on log in a board directory of its own; the run must end normally.
-std::string BulletinOf(const ReportingProgram& program, const std::string& log) {
+std::string BulletinOf(const BuiltProgram& program, const std::string& log) {
   BoardDirectory board;
   board.WriteFile("ACTIVITY.LOG", log);
   EXPECT_EQ(board.Run(*program.variant, "BULL5", program.today), 0);
@@ -558,7 +520,7 @@ TEST(BadInput, AnyLogBytesGiveAWellFormedBulletin) {
        "  40"},
   };
   for (const Case& c : cases) {
-    for (const ReportingProgram& program : kReportingDec31) {
+    for (const BuiltProgram& program : kBuiltPrograms) {
       SCOPED_TRACE(std::string(c.what) + " / " + std::string(program.variant->moduleName));
       const std::string bulletin = BulletinOf(program, c.log);
       ExpectWellFormed(bulletin);
@@ -576,7 +538,7 @@ TEST(BadInput, CountsAndMinutesBeyondSixteenBits) {
   lines.insert(lines.end(), 70000, "      message left to ALL");
   lines.push_back("14:37 Signed off. Logged: 99999999999999999999 with 1 call");
   const std::string log = LogOf(lines);
-  for (const ReportingProgram& program : {kReportingDec31[0], kReportingDec31[1]}) {
+  for (const BuiltProgram& program : {kVsprtnsm, kVesprton}) {
     SCOPED_TRACE(program.variant->moduleName);
     const std::string bulletin = BulletinOf(program, log);
     ExpectWellFormed(bulletin);
@@ -699,7 +661,7 @@ TEST(BadInput, LogAppendedDuringTheRunIsReadAsItWasAtOpen) {
   options.calls_per_day = 400;
   const std::string log = MakeSampleLog(options);
   ASSERT_GT(log.size(), 2 * LineReader::kDefaultBlockSize);
-  const ReportingProgram& suncours = kReportingDec31[2];
+  const BuiltProgram& suncours = kSuncours;
   const std::string expected = BulletinOf(suncours, log);
 
   BoardDirectory board;

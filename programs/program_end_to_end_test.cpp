@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bulletin/readable_bytes.h"
+#include "programs/built_programs.h"
 #include "programs/run_fixture.h"
 
 namespace vesperton {
@@ -18,23 +19,12 @@ struct ProgramRun {
   std::string err;
 };
 
-class EndToEnd : public testing::Test {
+class EndToEnd : public BuiltProgramTest {
  protected:
-  void SetUp() override {
-    const char* bin = std::getenv("VESPERTON_BIN");
-    if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
-    bin_ = bin;
-    if (std::system("command -v faketime > /dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "faketime is not installed";
-    }
-  }
-
-  // `date` is "YYYY-MM-DD". The pauses run 50 times faster.
-  ProgramRun Run(const std::string& program, const std::string& arguments,
-                 const std::string& date) {
-    std::string command = "cd '" + board_.path().string() + "' && faketime -f '@" + date +
-                          " 12:00:00 x50' '" + bin_ + "/" + program + "' " + arguments +
-                          " > .out 2> .err < /dev/null";
+  ProgramRun Run(const BuiltProgram& program, const std::string& arguments, CalendarDate today) {
+    std::string command = "cd '" + board_.path().string() + "' && faketime -f '" +
+                          FakeNoon(today) + "' '" + bin_ + "/" + program.binary + "' " +
+                          arguments + " > .out 2> .err < /dev/null";
     int status = std::system(command.c_str());
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
                    board_.ReadFile(".err")};
@@ -43,23 +33,12 @@ class EndToEnd : public testing::Test {
     return run;
   }
 
-  std::string bin_;
   BoardDirectory board_;
 };
 
-const std::vector<std::string> kLog = {
-    "------------------------------",
-    "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",
-    "      message left to ALL",
-    "14:37 Signed off. Logged: 32 with 1 call",
-    "------------------------------",
-    "09:12 SYSOP [1] - HOME on locally 12-31-91",
-    "09:40 Signed off. Logged: 28 with 1 call",
-};
-
 TEST_F(EndToEnd, BatchRunWritesTheBulletinAndATranscript) {
-  board_.WriteFile("activity.log", LogOf(kLog));  // DOS names ignore letter case
-  ProgramRun run = Run("vsprtnsm", "bull5", "1992-01-01");
+  board_.WriteFile("activity.log", LogOf(kDayLog));  // DOS names ignore letter case
+  ProgramRun run = Run(kVsprtnsm, "bull5", {1992, 1, 1});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no escape codes in a transcript";
@@ -77,24 +56,24 @@ TEST_F(EndToEnd, BatchRunWritesTheBulletinAndATranscript) {
 }
 
 TEST_F(EndToEnd, ExistingBulletinOfAnotherCaseIsReplacedInPlace) {
-  board_.WriteFile("ACTIVITY.LOG", LogOf(kLog));
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
   board_.WriteFile("bull5.bbs", "old bulletin");
-  ProgramRun run = Run("vesprton", "BULL5", "1992-01-01");
+  ProgramRun run = Run(kVesprton, "BULL5", {1992, 1, 1});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "bull5.bbs"}));
   EXPECT_EQ(board_.ReadFile("bull5.bbs").size(), 623u + 117u + 634u);
 }
 
 TEST_F(EndToEnd, MissingLogTouchesNothingAndExitsZero) {
-  ProgramRun run = Run("suncours", "today", "1992-03-01");
+  ProgramRun run = Run(kSuncours, "today", {1992, 3, 1});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("ACTIVITY.LOG not found!\n"), std::string::npos) << run.out;
   EXPECT_TRUE(board_.Entries().empty());
 }
 
 TEST_F(EndToEnd, FileFailureStopsWithItsMessageAndStatusOne) {
-  board_.WriteFile("ACTIVITY.LOG", LogOf(kLog));
-  ProgramRun run = Run("vsprtnsm", "nope\\\\bull5", "1992-01-01");
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  ProgramRun run = Run(kVsprtnsm, "nope\\\\bull5", {1992, 1, 1});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Path not found in module VSPRTNSM at address open NOPE\\BULL5.BBS\n");
   EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG"}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "platform/scratch_directory.h"
 #include "platform/speaker.h"
 #include "programs/main_flow.h"
 #include "scrnutil/display.h"
@@ -32,12 +33,11 @@ class MemoryDisplay : public Display {
 // clock, a silent speaker and a MemoryDisplay.
 class BoardDirectory {
  public:
-  BoardDirectory();
-  ~BoardDirectory();
+  BoardDirectory() = default;
   BoardDirectory(const BoardDirectory&) = delete;
   BoardDirectory& operator=(const BoardDirectory&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return scratch_.path(); }
   void WriteFile(const std::string& name, const std::string& bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool Exists(const std::string& name) const;
@@ -51,7 +51,7 @@ class BoardDirectory {
   MemoryDisplay display;
 
  private:
-  std::filesystem::path path_;
+  ScratchDirectory scratch_{"board-"};
 };
 
 // Lines joined with CR LF after each: the host's way of writing its log.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/stop_signal.h"
+#include "programs/built_programs.h"
 #include "programs/run_fixture.h"
 #include "programs/variant.h"
 
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 // beyond what any step needs.
 constexpr auto kPatience = std::chrono::seconds(60);
 
-const std::string kOldBulletin = "@0D@\xBA old bulletin\r\n@PAUSE@\r\n";
 const std::string kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // The first call and the separator after it: with it the row of JOHN SMITH is complete.
@@ -52,37 +52,6 @@ const std::vector<std::string> kSecondCall = {
     "22:10 Signed off. Logged: 9 with 1 call",
     "------------------------------",
 };
-
-struct Program {
-  const char* binary;
-  const Variant* variant;
-  CalendarDate today;  // the system date that makes 12-31-91 its report day
-};
-const Program kPrograms[] = {
-    {"vsprtnsm", &kSortedPreviousDay, {1992, 1, 1}},
-    {"vesprton", &kUnsortedPreviousDay, {1992, 1, 1}},
-    {"suncours", &kSameDay, {1991, 12, 31}},
-};
-
-std::string FakeTimeSetting(const Program& program) {
-  char date[48];
-  std::snprintf(date, sizeof date, "@%04d-%02d-%02d 12:00:00 x50", program.today.year,
-                program.today.month, program.today.day);
-  return date;
-}
-
-// The LD_PRELOAD value the faketime command sets. The programs are started with it directly,
-// so that a signal reaches the program rather than the faketime command's own process.
-std::string FakeTimeLibrary() {
-  std::FILE* probe = ::popen(
-      "faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"'"
-      " 2> /dev/null",
-      "r");
-  if (probe == nullptr) return "";
-  std::string library;
-  for (int c; (c = std::fgetc(probe)) != EOF;) library.push_back(static_cast<char>(c));
-  return ::pclose(probe) == 0 ? library : "";
-}
 
 void WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -162,32 +131,25 @@ class ProgramProcess {
   int output_;
 };
 
-class StopSignals : public testing::Test {
+class StopSignals : public BuiltProgramTest {
  protected:
-  void SetUp() override {
-    const char* bin = std::getenv("VESPERTON_BIN");
-    if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
-    bin_ = bin;
-    preload_ = FakeTimeLibrary();
-    if (preload_.empty()) GTEST_SKIP() << "faketime is not installed";
-  }
-
   // In the child: the board directory, the fake date, no blocked signal, then the program.
-  [[noreturn]] void Exec(const Program& program, const fs::path& board,
+  [[noreturn]] void Exec(const BuiltProgram& program, const fs::path& board,
                          const std::string& argument) const {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::chdir(board.c_str()) != 0) ::_exit(126);
     ::setenv("LD_PRELOAD", preload_.c_str(), 1);
-    ::setenv("FAKETIME", FakeTimeSetting(program).c_str(), 1);
+    ::setenv("FAKETIME", FakeNoon(program.today).c_str(), 1);
     const std::string path = bin_ + "/" + program.binary;
     ::execl(path.c_str(), program.binary, argument.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
 
   // Output to a pipe: the program writes its plain transcript.
-  std::unique_ptr<ProgramProcess> StartWithPipe(const Program& program, const fs::path& board) {
+  std::unique_ptr<ProgramProcess> StartWithPipe(const BuiltProgram& program,
+                                                const fs::path& board) {
     int out[2];
     if (::pipe(out) != 0) return nullptr;
     const pid_t pid = ::fork();
@@ -205,7 +167,8 @@ class StopSignals : public testing::Test {
   }
 
   // Input and output on an 80x25 pseudo-terminal: the program draws its status screen.
-  std::unique_ptr<ProgramProcess> StartInTerminal(const Program& program, const fs::path& board,
+  std::unique_ptr<ProgramProcess> StartInTerminal(const BuiltProgram& program,
+                                                  const fs::path& board,
                                                   const std::string& argument) {
     winsize size{};
     size.ws_row = 25;
@@ -221,9 +184,6 @@ class StopSignals : public testing::Test {
     }
     return std::make_unique<ProgramProcess>(pid, terminal);
   }
-
-  std::string bin_;
-  std::string preload_;
 };
 
 // Makes the log a FIFO and opens it here for reading and writing: the program's open then does
@@ -235,7 +195,7 @@ int MakeFifoLog(const BoardDirectory& board) {
 }
 
 TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
-  for (const Program& program : kPrograms) {
+  for (const BuiltProgram& program : kBuiltPrograms) {
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(program.binary) + " signal " + std::to_string(signal_number));
       BoardDirectory board;
@@ -265,7 +225,7 @@ TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
 }
 
 TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
-  const Program& program = kPrograms[0];
+  const BuiltProgram& program = kBuiltPrograms[0];
   BoardDirectory board;
   board.WriteFile("BULL5.BBS", kOldBulletin);
   const int log = MakeFifoLog(board);
@@ -295,7 +255,7 @@ TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
 }
 
 TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {
-  for (const Program& program : kPrograms) {
+  for (const BuiltProgram& program : kBuiltPrograms) {
     SCOPED_TRACE(program.binary);
     BoardDirectory board;
     board.WriteFile("BULL5.BBS", kOldBulletin);
@@ -322,7 +282,7 @@ TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {
 }
 
 TEST_F(StopSignals, StopMessageComesAfterTheTerminalIsRestored) {
-  const Program& program = kPrograms[0];
+  const BuiltProgram& program = kBuiltPrograms[0];
   BoardDirectory board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kFirstCall));
   std::unique_ptr<ProgramProcess> process = StartInTerminal(program, board.path(), "nope\\bull5");
@@ -377,24 +337,24 @@ struct PendingStopCleared {
 
 TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
   struct Case {
-    const Program& program;
+    const BuiltProgram& program;
     NoteKind kind;
     const char* prefix;
     std::size_t temporaryFiles;  // while the stop is raised
     bool replaced;               // the new bulletin was already in place
   };
   const Case cases[] = {
-      {kPrograms[0], NoteKind::kStatus, "Checking for ACTIVITY.LOG", 0, false},
-      {kPrograms[0], NoteKind::kRow, "", 1, false},
-      {kPrograms[1], NoteKind::kRow, "", 1, false},
-      {kPrograms[2], NoteKind::kRow, "", 1, false},
+      {kBuiltPrograms[0], NoteKind::kStatus, "Checking for ACTIVITY.LOG", 0, false},
+      {kBuiltPrograms[0], NoteKind::kRow, "", 1, false},
+      {kBuiltPrograms[1], NoteKind::kRow, "", 1, false},
+      {kBuiltPrograms[2], NoteKind::kRow, "", 1, false},
       // After the last line is scanned, while the sorted rows or the summary are written.
-      {kPrograms[0], NoteKind::kStatus, "Sorting the output", 1, false},
-      {kPrograms[1], NoteKind::kSummaryLine, "", 1, false},
-      {kPrograms[2], NoteKind::kSummaryLine, "", 1, false},
+      {kBuiltPrograms[0], NoteKind::kStatus, "Sorting the output", 1, false},
+      {kBuiltPrograms[1], NoteKind::kSummaryLine, "", 1, false},
+      {kBuiltPrograms[2], NoteKind::kSummaryLine, "", 1, false},
       // At the closing text the bulletin is complete and in place; the closing pause stops.
-      {kPrograms[0], NoteKind::kClosing, "", 0, true},
-      {kPrograms[2], NoteKind::kClosing, "", 0, true},
+      {kBuiltPrograms[0], NoteKind::kClosing, "", 0, true},
+      {kBuiltPrograms[2], NoteKind::kClosing, "", 0, true},
   };
   const std::string log = LogOf(kFirstCall) + LogOf(kSecondCall);
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scratch_directory.h"
 #include "textio/stop_error.h"
 
 namespace vesperton {
@@ -39,14 +40,6 @@ ssize_t DribblingWrite(int fd, const void* buffer, std::size_t count) {
 
 class BulletinWriterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "bulletin_writer_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    path_ = dir_ + "BULL5.BBS";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   static void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -68,8 +61,9 @@ class BulletinWriterTest : public testing::Test {
     return status.st_mode & 07777;
   }
 
-  std::string dir_;
-  std::string path_;
+  const ScratchDirectory scratch_{"bulletin_writer_", testing::TempDir()};
+  const std::string dir_ = scratch_.path().string() + "/";
+  const std::string path_ = dir_ + "BULL5.BBS";
 };
 
 TEST_F(BulletinWriterTest, BulletinHoldsExactlyTheBytesWritten) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scratch_directory.h"
 #include "textio/stop_error.h"
 
 namespace vesperton {
@@ -21,13 +22,6 @@ const std::string kEndMark = "\x1a";
 
 class LineReaderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "line_reader_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string WriteFile(const std::string& bytes) {
     const std::string path = dir_ + "/ACTIVITY.LOG";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -45,7 +39,8 @@ class LineReaderTest : public testing::Test {
     return lines;
   }
 
-  std::string dir_;
+  const ScratchDirectory scratch_{"line_reader_", testing::TempDir()};
+  const std::string dir_ = scratch_.path().string();
 };
 
 struct LineCase {

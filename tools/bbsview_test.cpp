@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/scratch_directory.h"
+
 namespace {
 
 // The folder of the built programs: VESPERTON_BIN as ctest sets it, else this test's own.
@@ -64,15 +66,6 @@ ViewerRun RunViewer(const std::string& file) {
 
 class BbsviewTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/bbsview_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override {
-    std::remove((folder_ + "/BULL5.BBS").c_str());
-    rmdir(folder_.c_str());
-  }
   void WriteBulletin(std::string_view bytes) {
     std::FILE* file = std::fopen((folder_ + "/BULL5.BBS").c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -80,7 +73,8 @@ class BbsviewTest : public testing::Test {
     std::fclose(file);
   }
 
-  std::string folder_;
+  const vesperton::ScratchDirectory scratch_{"bbsview_test."};
+  const std::string folder_ = scratch_.path().string();
 };
 
 TEST_F(BbsviewTest, PipedOutputIsPlainTextWithoutPauses) {

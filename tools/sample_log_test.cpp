@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/scratch_directory.h"
 #include "textio/stop_error.h"
 
 namespace vesperton {
@@ -365,15 +366,6 @@ std::string BinFolder() {
 
 class SampleLogProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/sample_log_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override {
-    std::remove((folder_ + "/ACTIVITY.LOG").c_str());
-    rmdir(folder_.c_str());
-  }
   // Runs make_sample_log with arguments; returns its exit code.
   int Run(const std::string& arguments) {
     const std::string command = BinFolder() + "/make_sample_log " + arguments + " 2>/dev/null";
@@ -384,7 +376,8 @@ class SampleLogProgramTest : public ::testing::Test {
     std::ifstream in(folder_ + "/ACTIVITY.LOG", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string folder_;
+  const ScratchDirectory scratch_{"sample_log_test."};
+  const std::string folder_ = scratch_.path().string();
 };
 
 TEST_F(SampleLogProgramTest, WritesTheDaysUpToToday) {

@@ -1,0 +1,57 @@
+#include "programs/built_programs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vesperton {
+namespace {
+
+// The faketime command only sets LD_PRELOAD and FAKETIME; asking it for the first lets a test
+// start a program with the library directly, so that signals reach the program itself.
+// "" when faketime is missing or fails.
+std::string FakeTimeLibrary() {
+  std::FILE* probe = ::popen(
+      "faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"'"
+      " 2> /dev/null",
+      "r");
+  if (probe == nullptr) return "";
+  std::string library;
+  for (int c; (c = std::fgetc(probe)) != EOF;) library.push_back(static_cast<char>(c));
+  return ::pclose(probe) == 0 ? library : "";
+}
+
+}  // namespace
+
+const BuiltProgram kVsprtnsm = {"vsprtnsm", &kSortedPreviousDay, {1992, 1, 1}};
+const BuiltProgram kVesprton = {"vesprton", &kUnsortedPreviousDay, {1992, 1, 1}};
+const BuiltProgram kSuncours = {"suncours", &kSameDay, {1991, 12, 31}};
+const std::vector<BuiltProgram> kBuiltPrograms = {kVsprtnsm, kVesprton, kSuncours};
+
+std::string FakeNoon(CalendarDate today) {
+  char setting[48];
+  std::snprintf(setting, sizeof setting, "@%04d-%02d-%02d 12:00:00 x50", today.year, today.month,
+                today.day);
+  return setting;
+}
+
+const std::string kOldBulletin = "@0D@\xBA old bulletin\r\n@PAUSE@\r\n";
+
+const std::vector<std::string> kDayLog = {
+    "------------------------------",
+    "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",
+    "      message left to ALL",
+    "14:37 Signed off. Logged: 32 with 1 call",
+    "------------------------------",
+    "09:12 SYSOP [1] - HOME on locally 12-31-91",
+    "09:40 Signed off. Logged: 28 with 1 call",
+};
+
+void BuiltProgramTest::SetUp() {
+  const char* bin = std::getenv("VESPERTON_BIN");
+  if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
+  bin_ = bin;
+  preload_ = FakeTimeLibrary();
+  if (preload_.empty()) GTEST_SKIP() << "faketime is not installed";
+}
+
+}  // namespace vesperton

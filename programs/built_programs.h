@@ -1,0 +1,46 @@
+#ifndef VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
+#define VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "programs/variant.h"
+
+namespace vesperton {
+
+// One of the three programs as built into the bin folder.
+struct BuiltProgram {
+  const char* binary;      // its file name there
+  const Variant* variant;  // its rules; variant->moduleName names it in stop messages
+  CalendarDate today;      // the system date that makes 12-31-91 its report day
+};
+extern const BuiltProgram kVsprtnsm;
+extern const BuiltProgram kVesprton;
+extern const BuiltProgram kSuncours;
+extern const std::vector<BuiltProgram> kBuiltPrograms;  // the three, in that order
+
+// The FAKETIME setting for noon on `today`, the clock running 50 times fast so that the
+// pauses pass quickly: "@1992-01-01 12:00:00 x50".
+std::string FakeNoon(CalendarDate today);
+
+// A bulletin from an earlier run, which a failed or stopped run must leave as it is.
+extern const std::string kOldBulletin;
+// A log with one remote and one local call on 12-31-91.
+extern const std::vector<std::string> kDayLog;
+
+// Tests that run the built programs under libfaketime. Skipped where that cannot work: outside
+// ctest (no VESPERTON_BIN) or without faketime.
+class BuiltProgramTest : public testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string bin_;      // the bin folder
+  std::string preload_;  // the LD_PRELOAD value the faketime command sets
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
