@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/text_ops.h"
+
 namespace vesperton {
 namespace {
 
@@ -143,13 +145,10 @@ inline bool PhraseAt(int phrase, const unsigned char* at, std::size_t left) {
          (left >= text.size() && std::memcmp(at + 8, text.data() + 8, text.size() - 8) == 0);
 }
 
-// `count` characters from 1-based `start`; what is there when the line ends sooner, empty for a
-// start past the end or a count below 1.
+// A piece of the line by the take rule; a count below 1, which a phrase standing before the
+// piece's start gives, takes nothing. Every start here is 1 or more.
 std::string_view Piece(std::string_view line, std::int64_t start, std::int64_t count) {
-  const auto size = static_cast<std::int64_t>(line.size());
-  if (start < 1 || count < 1 || start > size) return {};
-  // Bounds settled above: no checked substr on a path taken several times a line.
-  return {line.data() + (start - 1), static_cast<std::size_t>(std::min(count, size - start + 1))};
+  return TakeMiddle(line, start, std::max<std::int64_t>(count, 0));
 }
 
 std::int64_t AtMost(std::int64_t value, std::size_t limit) {

@@ -6,11 +6,6 @@
 
 namespace vesperton {
 
-std::size_t Find(std::string_view text, std::string_view phrase) {
-  const std::size_t found = text.find(phrase);
-  return found == std::string_view::npos ? 0 : found + 1;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   return TrimTrailingBlanks(TrimLeadingBlanks(text));
 }

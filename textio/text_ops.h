@@ -10,10 +10,6 @@ namespace vesperton {
 
 // Text helpers the standard library lacks. Positions are 1-based, as the log formats count.
 
-// Position of the first occurrence of phrase in text (exact bytes), 0 when absent. An empty
-// phrase is found at position 1.
-std::size_t Find(std::string_view text, std::string_view phrase);
-
 // text without blanks (0x20; tabs stay) at both ends, at the start, or at the end.
 std::string_view TrimBlanks(std::string_view text);
 std::string_view TrimLeadingBlanks(std::string_view text);

@@ -14,24 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-struct FindCase {
-  std::string text;
-  std::string phrase;
-  std::size_t expected;
-};
-
-TEST(TextOpsTest, FindGivesOneBasedPosition) {
-  const std::vector<FindCase> cases = {
-      {"logged on", "on", 8}, {"on on", "on", 1},   {"abc", "abd", 0},
-      {"abc", "abcd", 0},     {"abc", "", 1},       {"", "x", 0},
-      {"ABC", "b", 0},        {"a\0b"s, "\0b"s, 2}, {"aaab", "aab", 2},
-  };
-  for (const FindCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text) + " / " + testing::PrintToString(c.phrase));
-    EXPECT_EQ(Find(c.text, c.phrase), c.expected);
-  }
-}
-
 struct TrimCase {
   std::string text;
   std::string both;
