@@ -144,12 +144,13 @@ double ReadDecimal(Cursor* cursor, bool negative) {
 
 double ReadNumber(std::string_view text) {
   Cursor cursor(text);
-  const bool negative = cursor.ReadSign();
+  // Only a text that starts with "&" is a hex or octal number: after a sign, "&" cannot go on
+  // with the number, so "-&H10" reads as 0.
   if (cursor.Peek() == '&') {
     cursor.Advance();
-    const double value = ReadBasedDigits(&cursor);
-    return negative ? -value : value;
+    return ReadBasedDigits(&cursor);
   }
+  const bool negative = cursor.ReadSign();
   return ReadDecimal(&cursor, negative);
 }
 

@@ -8,8 +8,8 @@ namespace vesperton {
 
 // The number at the start of text, read the forgiving way the log's figures need: blanks, tabs,
 // LF and CR count for nothing anywhere ("9 60" is 960). Accepts an optional sign, then decimal
-// digits with an optional point and an exponent ("E" or "D", either case), or "&H" hex digits,
-// or "&O" / "&" octal digits. Reading stops at the first character that cannot go on with the
+// digits with an optional point and an exponent ("E" or "D", either case); or, at the very start
+// and without a sign, "&H" hex digits or "&O" / "&" octal digits. Reading stops at the first character that cannot go on with the
 // number; what came before is the value, 0 when nothing did ("12 min" -> 12, "abc" -> 0).
 // Huge exponents give infinity or 0. Linear in the length of text, for any bytes.
 double ReadNumber(std::string_view text);

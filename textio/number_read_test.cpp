@@ -47,7 +47,9 @@ TEST(NumberReadTest, ReadsTheLeadingNumber) {
       {"&18", 1},
       {"&O8", 0},
       {"&", 0},
-      {"- &H10", -16},
+      {"- &H10", 0},  // "&" starts a hex or octal number only at the start of the text
+      {"+&O17", 0},
+      {" &H 1 0", 16},
       {"1.2.3", 1.2},
       {"--5", 0},
       {"5-3", 5},
