@@ -131,6 +131,22 @@ class ProgramProcess {
   int output_;
 };
 
+// Makes the log a FIFO and opens it here for reading and writing: the program's open then does
+// not wait for a writer, and the program sees the end of the log when this end is closed.
+int MakeFifoLog(const BoardDirectory& board) {
+  const fs::path log = board.path() / "ACTIVITY.LOG";
+  if (::mkfifo(log.c_str(), 0644) != 0) return -1;
+  return ::open(log.c_str(), O_RDWR);
+}
+
+// A run under way: an old bulletin in the board, the log a FIFO fed with the first call, and
+// the program past that call's row, about to read the next line.
+struct RunMidScan {
+  int log = -1;  // the FIFO's writing end, still open
+  std::unique_ptr<ProgramProcess> process;
+  std::string out;
+};
+
 class StopSignals : public BuiltProgramTest {
  protected:
   // In the child: the board directory, the fake date, no blocked signal, then the program.
@@ -184,32 +200,29 @@ class StopSignals : public BuiltProgramTest {
     }
     return std::make_unique<ProgramProcess>(pid, terminal);
   }
-};
 
-// Makes the log a FIFO and opens it here for reading and writing: the program's open then does
-// not wait for a writer, and the program sees the end of the log when this end is closed.
-int MakeFifoLog(const BoardDirectory& board) {
-  const fs::path log = board.path() / "ACTIVITY.LOG";
-  if (::mkfifo(log.c_str(), 0644) != 0) return -1;
-  return ::open(log.c_str(), O_RDWR);
-}
+  // Starts the program on a FIFO log and feeds it the first call; false when the program did not
+  // get past that call's row.
+  bool StartMidScan(const BuiltProgram& program, const BoardDirectory& board, RunMidScan* run) {
+    board.WriteFile("BULL5.BBS", kOldBulletin);
+    run->log = MakeFifoLog(board);
+    if (run->log < 0) return false;
+    run->process = StartWithPipe(program, board.path());
+    if (run->process == nullptr) return false;
+    WriteAll(run->log, LogOf(kFirstCall));
+    return run->process->ReadUntil(
+        &run->out, [&] { return run->out.find("JOHN SMITH") != std::string::npos; });
+  }
+};
 
 TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
   for (const BuiltProgram& program : kBuiltPrograms) {
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(program.binary) + " signal " + std::to_string(signal_number));
       BoardDirectory board;
-      board.WriteFile("BULL5.BBS", kOldBulletin);
-      const int log = MakeFifoLog(board);
-      ASSERT_GE(log, 0);
-      std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
-      ASSERT_NE(process, nullptr);
-
-      WriteAll(log, LogOf(kFirstCall));
-      std::string out;
-      ASSERT_TRUE(process->ReadUntil(&out, [&] {
-        return out.find("JOHN SMITH") != std::string::npos;
-      })) << out;
+      RunMidScan run;
+      ASSERT_TRUE(StartMidScan(program, board, &run)) << run.out;
+      auto& [log, process, out] = run;
       EXPECT_EQ(TemporaryFiles(board.path()).size(), 1u) << "the new bulletin is being written";
       ::kill(process->pid(), signal_number);
       // The rest of the log lets the program go on to the next line, where it sees the stop.
@@ -227,15 +240,9 @@ TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
 TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
   const BuiltProgram& program = kBuiltPrograms[0];
   BoardDirectory board;
-  board.WriteFile("BULL5.BBS", kOldBulletin);
-  const int log = MakeFifoLog(board);
-  ASSERT_GE(log, 0);
-  std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
-  ASSERT_NE(process, nullptr);
-  WriteAll(log, LogOf(kFirstCall));
-  std::string out;
-  ASSERT_TRUE(process->ReadUntil(&out, [&] { return out.find("JOHN SMITH") != std::string::npos; }))
-      << out;
+  RunMidScan run;
+  ASSERT_TRUE(StartMidScan(program, board, &run)) << run.out;
+  auto& [log, process, out] = run;
 
   // The writer keeps the log open and writes nothing more: the program waits in its read.
   ::kill(process->pid(), SIGTERM);
