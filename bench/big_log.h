@@ -1,7 +1,7 @@
 #ifndef VESPERTON_BENCH_BIG_LOG_H_
 #define VESPERTON_BENCH_BIG_LOG_H_
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "scan/report_dates.h"
 
 namespace vesperton {

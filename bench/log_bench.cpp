@@ -25,14 +25,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/speaker.h"
+#include "base/stop_error.h"
 #include "bench/big_log.h"
-#include "platform/fake_clock.h"
-#include "platform/scratch_directory.h"
-#include "platform/speaker.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
 #include "scrnutil/display.h"
-#include "textio/stop_error.h"
+#include "testing/fake_clock.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/stop_error.h"
 #include "bench/big_log.h"
-#include "textio/stop_error.h"
 #include "tools/sample_log.h"
 
 namespace {

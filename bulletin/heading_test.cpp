@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletin/readable_bytes.h"
+#include "testing/readable_bytes.h"
 
 namespace vesperton {
 namespace {
@@ -12,8 +12,8 @@ const std::string kRule = "@0D@\xC7" + std::string(77, '\xC4') + "\xB6\r\n";
 TEST(BulletinHeading, IsTheSevenFramedLinesByteForByte) {
   std::string expected;
   expected += "@0D@\xC9" + std::string(77, '\xCD') + "\xBB\r\n";
-  expected += "@0D@\xBA@0F@" + std::string(28, ' ') + "WHO CALLED VESPERTON?" + std::string(28, ' ') +
-              "@0D@\xBA\r\n";
+  expected += "@0D@\xBA@0F@" + std::string(28, ' ') + "WHO CALLED VESPERTON?" +
+              std::string(28, ' ') + "@0D@\xBA\r\n";
   expected += kRule;
   expected += "@0D@\xBA@0C@          (d/c)@0A@ = dropped carrier without logging off properly" +
               std::string(15, ' ') + "@0D@\xBA\r\n";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletin/readable_bytes.h"
+#include "testing/readable_bytes.h"
 
 namespace vesperton {
 namespace {
@@ -82,7 +82,8 @@ TEST(RowText, ScreenEchoOfEachStyle) {
     EXPECT_EQ(ReadableBytes(row.rowScreenText), ReadableBytes(c.expected));
   }
   EXPECT_EQ(BuildRow(SmithCall(), framed, RowEnding::Dropped, "14:37").rowScreenText.size(), 77u);
-  EXPECT_EQ(BuildRow(SmithCall(), shortEcho, RowEnding::Dropped, "14:37").rowScreenText.size(), 74u);
+  EXPECT_EQ(BuildRow(SmithCall(), shortEcho, RowEnding::Dropped, "14:37").rowScreenText.size(),
+            74u);
   EXPECT_EQ(BuildRow(SmithCall(), paddedShortEcho, RowEnding::Unclosed, "").rowScreenText.size(),
             70u);
 }

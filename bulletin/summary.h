@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "scan/call_record.h"
 
@@ -26,20 +25,8 @@ struct SummaryInput {
 // precision. No minutes available gives 0 rather than a division by zero.
 float Utilization(std::int64_t minutesUsed, std::int32_t minutesAvailable);
 
-// The utilization as the status screen shows it: free form, cut (not rounded) after the first
-// decimal, then "%": 17.01389 -> "17.0%", 1.25 -> "1.2%", 100 -> "100%", 0.5 -> ".5%".
-std::string UtilizationScreenText(float utilization);
-
 // Every bulletin line after the call rows, CR LF included, up to the final "@PAUSE@" line.
 std::string SummaryLines(const SummaryInput& input);
-
-// A label and its value on the status screen: the label ends in column 40, the value starts in 42.
-struct SummaryScreenLine {
-  int row;
-  std::string_view label;
-  std::string value;
-};
-std::vector<SummaryScreenLine> SummaryScreenLines(const SummaryInput& input);
 
 }  // namespace vesperton
 

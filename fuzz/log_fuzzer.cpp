@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fake_clock.h"
-#include "platform/scratch_directory.h"
-#include "platform/speaker.h"
+#include "base/speaker.h"
+#include "base/stop_error.h"
+#include "base/stop_request.h"
 #include "programs/main_flow.h"
-#include "platform/stop_signal.h"
 #include "programs/variant.h"
 #include "scan/command_line.h"
 #include "scrnutil/display.h"
-#include "textio/stop_error.h"
+#include "testing/fake_clock.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {
@@ -45,9 +45,9 @@ void Require(bool condition) {
 // one: every run commits with fsync, which a disk would make the slowest step by far. Removed
 // when the fuzzer exits.
 const std::filesystem::path& BoardPath() {
-  static const ScratchDirectory board(
-      "log_fuzzer-",
-      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path());
+  static const ScratchDirectory board("log_fuzzer-", std::filesystem::exists("/dev/shm")
+                                                         ? "/dev/shm"
+                                                         : std::filesystem::temp_directory_path());
   return board.path();
 }
 
@@ -56,18 +56,12 @@ const Variant& VariantOf(std::uint8_t byte) {
   return *kVariants[byte % 3];
 }
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 CalendarDate DateOf(const std::uint8_t* bytes) {
   CalendarDate date;
   date.year = 1980 + bytes[0] % 120;
   date.month = 1 + bytes[1] % 12;
   date.day = 1 + bytes[2] % 31;
-  if (date.day > DaysInMonth(date.year, date.month)) date.day = DaysInMonth(date.year, date.month);
+  while (!IsRealDay(date)) --date.day;
   return date;
 }
 

@@ -1,7 +1,7 @@
 #ifndef VESPERTON_PLATFORM_BELL_SPEAKER_H_
 #define VESPERTON_PLATFORM_BELL_SPEAKER_H_
 
-#include "platform/speaker.h"
+#include "base/speaker.h"
 
 namespace vesperton {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/stop_signal.h"
+#include "base/stop_request.h"
 
 namespace vesperton {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {

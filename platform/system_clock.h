@@ -1,7 +1,7 @@
 #ifndef VESPERTON_PLATFORM_SYSTEM_CLOCK_H_
 #define VESPERTON_PLATFORM_SYSTEM_CLOCK_H_
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace vesperton {
 

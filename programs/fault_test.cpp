@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "programs/built_programs.h"
-#include "programs/run_fixture.h"
+#include "base/stop_error.h"
 #include "programs/variant.h"
+#include "testing/built_programs.h"
+#include "testing/run_fixture.h"
 #include "textio/line_reader.h"
-#include "textio/stop_error.h"
 #include "tools/sample_log.h"
 
 namespace vesperton {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "biosutil/file_exists.h"
+#include "base/stop_request.h"
 #include "bulletin/heading.h"
 #include "platform/dos_names.h"
+#include "platform/file_exists.h"
 #include "programs/scan_run.h"
 #include "programs/status_screen.h"
-#include "platform/stop_signal.h"
 #include "scan/command_line.h"
 #include "scan/line_classifier.h"
 #include "scan/report_dates.h"

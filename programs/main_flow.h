@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/speaker.h"
+#include "base/clock.h"
+#include "base/speaker.h"
 #include "programs/variant.h"
 #include "scrnutil/display.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletin/readable_bytes.h"
-#include "programs/run_fixture.h"
 #include "programs/variant.h"
+#include "testing/readable_bytes.h"
+#include "testing/run_fixture.h"
 #include "tools/sample_log.h"
 
 namespace vesperton {
@@ -16,33 +16,33 @@ const CalendarDate kNewYearsDay1992 = {1992, 1, 1};  // reports 12-31-91
 
 // A day with every road a call can take. Line numbers are referred to below.
 const std::vector<std::string> kDayLog = {
-    "12-31-91 00:00 ------------------------------",              // 1 separator
-    "00:01 EVENT 2 started",                                       // 2 host event, skipped
-    "08:55 BOB JONES [3] - OLD TOWN, VA at 9600 12-30-91",         // 3 another day: skip to 6
-    "      message left to ALL",                                   // 4 not counted
-    "09:20 Signed off. Logged: 25 with 1 call",                    // 5
-    "------------------------------",                              // 6
-    "09:12 SYSOP [1] - HOME on locally 12/31/91",                  // 7 local call
-    "      Bulletin 3 read",                                       // 8
-    "09:40 Signed off. Logged: 28 with 1 call",                    // 9 28 minutes, no row
-    "------------------------------",                              // 10
-    "      File downloaded: GAMES.ZIP",                            // 11 counts for the next call
+    "12-31-91 00:00 ------------------------------",                  // 1 separator
+    "00:01 EVENT 2 started",                                          // 2 host event, skipped
+    "08:55 BOB JONES [3] - OLD TOWN, VA at 9600 12-30-91",            // 3 another day: skip to 6
+    "      message left to ALL",                                      // 4 not counted
+    "09:20 Signed off. Logged: 25 with 1 call",                       // 5
+    "------------------------------",                                 // 6
+    "09:12 SYSOP [1] - HOME on locally 12/31/91",                     // 7 local call
+    "      Bulletin 3 read",                                          // 8
+    "09:40 Signed off. Logged: 28 with 1 call",                       // 9 28 minutes, no row
+    "------------------------------",                                 // 10
+    "      File downloaded: GAMES.ZIP",                               // 11 counts for the next call
     "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91",  // 12
-    "      message left to ALL",                                   // 13
-    "      New user added: JOHN SMITH",                            // 13a same-day report only
-    "      UPLOADED TEST.ZIP",                                     // 14
-    "14:37 Signed off. Logged: 32 with 1 call",                    // 15 row, 32 minutes
-    "------------------------------",                              // 16
-    "10:02 MARY O'HARA [44] - LAKEVIEW at 14.4 12-31-91",          // 17
-    "      downloaded NEWS.TXT",                                   // 18
-    "10:30 Off by carrier. Logged: 7 with 0 calls",                // 19 dropped, 7 minutes
-    "------------------------------",                              // 20
-    "23:50 EVENT 9 POSTCALL",                                      // 21 host event, skipped
-    "11:15 1ST MATE [5] - PORT at 2400 12-31-91",                  // 22
-    "      message left to SYSOP",                                 // 23
-    "------------------------------",                              // 24 no logoff: 10 minutes
-    "16:00 ZED [9] - NOWHERE at 2400 12-31-91",                    // 25
-    "      UPLOADED A.ZIP",                                        // 26 last line ends the call
+    "      message left to ALL",                                      // 13
+    "      New user added: JOHN SMITH",                               // 13a same-day report only
+    "      UPLOADED TEST.ZIP",                                        // 14
+    "14:37 Signed off. Logged: 32 with 1 call",                       // 15 row, 32 minutes
+    "------------------------------",                                 // 16
+    "10:02 MARY O'HARA [44] - LAKEVIEW at 14.4 12-31-91",             // 17
+    "      downloaded NEWS.TXT",                                      // 18
+    "10:30 Off by carrier. Logged: 7 with 0 calls",                   // 19 dropped, 7 minutes
+    "------------------------------",                                 // 20
+    "23:50 EVENT 9 POSTCALL",                                         // 21 host event, skipped
+    "11:15 1ST MATE [5] - PORT at 2400 12-31-91",                     // 22
+    "      message left to SYSOP",                                    // 23
+    "------------------------------",                                 // 24 no logoff: 10 minutes
+    "16:00 ZED [9] - NOWHERE at 2400 12-31-91",                       // 25
+    "      UPLOADED A.ZIP",                                           // 26 last line ends the call
 };
 
 const std::string kJohnRow = "@0D@\xBA @0A@JOHN SMITH" + Blanks(12) + "@0B@SPRINGFIELD, IL" +
@@ -69,12 +69,12 @@ std::string Heading() {
 
 // 4 remote calls, 1 local; 28 + 32 + 7 + 10 + 10 = 87 minutes, 6.04% of 1440.
 std::string DaySummary() {
-  return kRule +
-         "@0D@\xBA @0E@  4 Calls,  1 local log-ins,   87 minutes used,   6.0% utilization" +
+  return kRule + "@0D@\xBA @0E@  4 Calls,  1 local log-ins,   87 minutes used,   6.0% utilization" +
          Blanks(10) + "@0D@\xBA\r\n" + kRule +
          "@0D@\xBA @0E@  2 messages posted,   1 bulletins read,   2 uploads,   2 downloads" +
-         Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(kSortedPreviousDay.creditLine) +
-         "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
+         Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" +
+         std::string(kSortedPreviousDay.creditLine) + "@0D@\xBA\r\n" + "@0D@\xC8" +
+         std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
 }
 
 TEST(MainFlow, SortedBulletinOfADay) {
@@ -122,8 +122,8 @@ TEST(MainFlow, SameDayWithOnlyLocalCallsSaysNoCallsSoFar) {
                                   }));
   EXPECT_EQ(board.Run(kSameDay, "daily", CalendarDate{1992, 3, 1}), 0);
   std::string bulletin = board.ReadFile("DAILY.BBS");
-  std::string noCalls = "@0D@\xBA@0C@" + Blanks(28) + "No Calls So Far Today" + Blanks(28) +
-                        "@0D@\xBA\r\n";
+  std::string noCalls =
+      "@0D@\xBA@0C@" + Blanks(28) + "No Calls So Far Today" + Blanks(28) + "@0D@\xBA\r\n";
   ASSERT_EQ(bulletin.size(), 623u + 727u);
   EXPECT_EQ(ReadableBytes(bulletin.substr(623, 93)), ReadableBytes(noCalls));
   // The last line ends the TomCat call without a logoff line: 5 minutes for a local call.

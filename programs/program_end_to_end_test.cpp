@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bulletin/readable_bytes.h"
-#include "programs/built_programs.h"
-#include "programs/run_fixture.h"
+#include "testing/built_programs.h"
+#include "testing/readable_bytes.h"
+#include "testing/run_fixture.h"
 
 namespace vesperton {
 namespace {
@@ -22,9 +22,9 @@ struct ProgramRun {
 class EndToEnd : public BuiltProgramTest {
  protected:
   ProgramRun Run(const BuiltProgram& program, const std::string& arguments, CalendarDate today) {
-    std::string command = "cd '" + board_.path().string() + "' && faketime -f '" +
-                          FakeNoon(today) + "' '" + bin_ + "/" + program.binary + "' " +
-                          arguments + " > .out 2> .err < /dev/null";
+    std::string command = "cd '" + board_.path().string() + "' && faketime -f '" + FakeNoon(today) +
+                          "' '" + bin_ + "/" + program.binary + "' " + arguments +
+                          " > .out 2> .err < /dev/null";
     int status = std::system(command.c_str());
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
                    board_.ReadFile(".err")};

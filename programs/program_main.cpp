@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "base/stop_error.h"
+#include "base/stop_request.h"
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
 #include "platform/stop_signal.h"
@@ -12,7 +14,6 @@
 #include "platform/transcript_display.h"
 #include "programs/main_flow.h"
 #include "scan/command_line.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 namespace {

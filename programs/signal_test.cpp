@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/stop_signal.h"
-#include "programs/built_programs.h"
-#include "programs/run_fixture.h"
+#include "base/stop_request.h"
 #include "programs/variant.h"
+#include "testing/built_programs.h"
+#include "testing/run_fixture.h"
 
 namespace vesperton {
 namespace {
@@ -325,7 +325,7 @@ class StopAt : public Display {
     if (raised_ || kind != kind_ || !text.starts_with(prefix_)) return;
     raised_ = true;
     temporaryFilesThen = TemporaryFiles(board_).size();
-    SetPendingStopSignalForTest(SIGTERM);
+    RequestStop(SIGTERM);
   }
 
   std::size_t temporaryFilesThen = 0;
@@ -339,7 +339,7 @@ class StopAt : public Display {
 
 // Clears the pending stop whatever way a test ends, so that no other test sees it.
 struct PendingStopCleared {
-  ~PendingStopCleared() { SetPendingStopSignalForTest(0); }
+  ~PendingStopCleared() { RequestStop(0); }
 };
 
 TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {

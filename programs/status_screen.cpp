@@ -1,6 +1,6 @@
 #include "programs/status_screen.h"
 
-#include "platform/stop_signal.h"
+#include "base/stop_request.h"
 #include "scrnutil/frames.h"
 #include "scrnutil/pause.h"
 #include "scrnutil/show_text.h"
@@ -55,9 +55,7 @@ void StatusScreen::ShowCentredBottomLine(std::string_view text) {
   ShowText(screen_, kBottomRow, 0, kBrightWhite, kRed, text);
 }
 
-void StatusScreen::ClearBottomLine() {
-  ShowText(screen_, kBottomRow, 3, kWhite, kRed, kBlankLine);
-}
+void StatusScreen::ClearBottomLine() { ShowText(screen_, kBottomRow, 3, kWhite, kRed, kBlankLine); }
 
 void StatusScreen::ShowNotice(std::string_view notice) {
   ShowText(screen_, 13, 0, kBlinkingYellow, kRed, notice);

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "biosutil/scroll_window.h"
-#include "bulletin/summary.h"
-#include "platform/clock.h"
-#include "platform/speaker.h"
+#include "base/clock.h"
+#include "base/speaker.h"
+#include "programs/summary_screen_lines.h"
 #include "scrnutil/display.h"
 #include "scrnutil/screen.h"
+#include "scrnutil/scroll_window.h"
 
 namespace vesperton {
 

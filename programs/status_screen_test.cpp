@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletin/readable_bytes.h"
-#include "programs/run_fixture.h"
 #include "programs/variant.h"
+#include "testing/readable_bytes.h"
+#include "testing/run_fixture.h"
 
 namespace vesperton {
 namespace {
@@ -78,16 +78,17 @@ TEST(StatusScreen, LogWindowAndRowEchoWhileScanning) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Row(first, 17 + i), ReadableBytes(FramedRow(kShortDay[i]))) << i;
   }
-  EXPECT_EQ(Row(first, 22),
-            ReadableBytes(" \xBAJOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) +
-                          "2400   1  0  0 14:05 14:23      \xBA "));
+  EXPECT_EQ(Row(first, 22), ReadableBytes(" \xBAJOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" +
+                                          Blanks(7) + "2400   1  0  0 14:05 14:23      \xBA "));
   EXPECT_EQ(first.At(22, 3).attribute, kBrightOnRed);
   EXPECT_EQ(first.At(17, 3).attribute, kFrame);
 
   // The second echo replaces the first on the bottom line.
-  EXPECT_EQ(Row(board.display.atRowEcho[1], 22),
-            ReadableBytes(" \xBA" "AL" + Blanks(20) + "ERIE" + Blanks(18) +
-                          "9600   0  0  0 15:00 15:20(d/c) \xBA "));
+  EXPECT_EQ(
+      Row(board.display.atRowEcho[1], 22),
+      ReadableBytes(" \xBA"
+                    "AL" +
+                    Blanks(20) + "ERIE" + Blanks(18) + "9600   0  0  0 15:00 15:20(d/c) \xBA "));
 }
 
 TEST(StatusScreen, LongLinesAreCutToTheWindow) {
@@ -135,8 +136,8 @@ TEST(StatusScreen, SummaryAndClosingText) {
   EXPECT_EQ(closing.At(6, 35).attribute, kFrame);
   EXPECT_EQ(closing.At(6, 42).attribute, kBrightOnRed);
   EXPECT_EQ(Row(closing, 22),
-            ReadableBytes(FramedRow(Blanks(7) +
-                                    "Thank you for using VESPERTON!  (C) 2026, The Vesperton Team")));
+            ReadableBytes(FramedRow(
+                Blanks(7) + "Thank you for using VESPERTON!  (C) 2026, The Vesperton Team")));
   EXPECT_EQ(closing.At(22, 3).attribute, kFrame);
   EXPECT_EQ(closing.At(22, 10).attribute, kBrightOnRed);
 
@@ -147,9 +148,9 @@ TEST(StatusScreen, SummaryAndClosingText) {
 
 TEST(StatusScreen, SameDaySummaryHasNewUsersAndNoUtilization) {
   BoardDirectory board;
-  board.WriteFile("ACTIVITY.LOG", LogOf({"09:00 A [1] - B at 2400 03-01-92",
+  board.WriteFile("ACTIVITY.LOG", LogOf({"09:00 A [1] - B at 2400 03-01-92", "   New user added",
                                          "   New user added", "   New user added",
-                                         "   New user added", "09:01 Signed off. Logged: 1 with 1"}));
+                                         "09:01 Signed off. Logged: 1 with 1"}));
   board.Run(kSameDay, "today", CalendarDate{1992, 3, 1});
   const Screen& closing = board.display.presented[board.display.presented.size() - 2];
   EXPECT_EQ(Row(closing, 9), ReadableBytes(FramedRow("")));
@@ -165,16 +166,15 @@ TEST(StatusScreen, EchoOfEachProgram) {
   } cases[] = {
       {&kSortedPreviousDay,
        "ST MATE" + Blanks(15) + "PORT" + Blanks(18) + "2400   0  0  0 11:15 (d/c)      \xBA"},
-      {&kUnsortedPreviousDay,
-       "ST MATE" + Blanks(15) + "PORT" + Blanks(18) + "2400  0  0  0 11:15 (d/c)" + Blanks(7) + "\xBA"},
-      {&kSameDay,
-       " ST MATE" + Blanks(14) + "PORT" + Blanks(18) + "2400   0  0  0 11:15 (d/c)" + Blanks(6) + "\xBA"},
+      {&kUnsortedPreviousDay, "ST MATE" + Blanks(15) + "PORT" + Blanks(18) +
+                                  "2400  0  0  0 11:15 (d/c)" + Blanks(7) + "\xBA"},
+      {&kSameDay, " ST MATE" + Blanks(14) + "PORT" + Blanks(18) + "2400   0  0  0 11:15 (d/c)" +
+                      Blanks(6) + "\xBA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant->moduleName);
     BoardDirectory board;
-    board.WriteFile("ACTIVITY.LOG",
-                    LogOf({"11:15 1ST MATE [5] - PORT at 2400 12-31-91", "-----"}));
+    board.WriteFile("ACTIVITY.LOG", LogOf({"11:15 1ST MATE [5] - PORT at 2400 12-31-91", "-----"}));
     CalendarDate today = c.variant->reportDay == ReportDay::Today ? CalendarDate{1991, 12, 31}
                                                                   : CalendarDate{1992, 1, 1};
     board.Run(*c.variant, "b", today);

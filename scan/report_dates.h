@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "base/calendar_date.h"
 
 namespace vesperton {
 

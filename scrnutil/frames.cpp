@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/stop_error.h"
 #include "gtest/gtest.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/stop_signal.h"
+#include "base/stop_request.h"
 
 namespace vesperton {
 

@@ -1,7 +1,7 @@
 #ifndef VESPERTON_SCRNUTIL_PAUSE_H_
 #define VESPERTON_SCRNUTIL_PAUSE_H_
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace vesperton {
 

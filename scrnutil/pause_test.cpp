@@ -2,16 +2,16 @@
 
 #include <csignal>
 
+#include "base/stop_request.h"
 #include "gtest/gtest.h"
-#include "platform/fake_clock.h"
-#include "platform/stop_signal.h"
+#include "testing/fake_clock.h"
 
 namespace vesperton {
 namespace {
 
 class PauseTest : public testing::Test {
  protected:
-  void TearDown() override { SetPendingStopSignalForTest(0); }
+  void TearDown() override { RequestStop(0); }
 };
 
 TEST_F(PauseTest, WaitsGivenSecondsWithoutOverrunning) {
@@ -63,7 +63,7 @@ TEST_F(PauseTest, NonPositivePauseReturnsAtOnce) {
 }
 
 TEST_F(PauseTest, PendingStopSignalReturnsAtOnce) {
-  SetPendingStopSignalForTest(SIGINT);
+  RequestStop(SIGINT);
   FakeClock clock(100.0);
   Pause(clock, 30);
   EXPECT_EQ(clock.total_slept(), 0.0);
@@ -78,7 +78,7 @@ class StoppingClock : public FakeClock {
   StoppingClock(double start, int stop_on_sleep) : FakeClock(start), sleeps_left_(stop_on_sleep) {}
   void Sleep(double seconds) override {
     FakeClock::Sleep(seconds);
-    if (--sleeps_left_ == 0) SetPendingStopSignalForTest(SIGTERM);
+    if (--sleeps_left_ == 0) RequestStop(SIGTERM);
   }
 
  private:
@@ -93,7 +93,7 @@ TEST_F(PauseTest, StopSignalDuringPauseEndsIt) {
   const Case cases[] = {{100.0, 30}, {86390.0, 30}};  // before and while waiting for midnight
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    SetPendingStopSignalForTest(0);
+    RequestStop(0);
     StoppingClock clock(c.start, 3);
     Pause(clock, c.seconds);
     EXPECT_LE(clock.total_slept(), 3 * 0.05 + 1e-6);

@@ -1,6 +1,6 @@
 #include "scrnutil/show_text.h"
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 

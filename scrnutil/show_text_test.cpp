@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/stop_error.h"
 #include "gtest/gtest.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 namespace {

@@ -1,8 +1,8 @@
 #ifndef VESPERTON_SCRNUTIL_SOUND_SIGNAL_H_
 #define VESPERTON_SCRNUTIL_SOUND_SIGNAL_H_
 
-#include "platform/clock.h"
-#include "platform/speaker.h"
+#include "base/clock.h"
+#include "base/speaker.h"
 
 namespace vesperton {
 

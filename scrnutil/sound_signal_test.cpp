@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/fake_clock.h"
+#include "testing/fake_clock.h"
 
 namespace vesperton {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 namespace {

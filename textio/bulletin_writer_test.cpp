@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scratch_directory.h"
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/stop_signal.h"
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
+#include "base/stop_request.h"
 
 namespace vesperton {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 

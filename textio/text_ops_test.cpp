@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 namespace {

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/bulletin_view.h"
+#include "base/stop_error.h"
+#include "base/stop_request.h"
 #include "platform/console_mode.h"
 #include "platform/stop_signal.h"
-#include "textio/stop_error.h"
+#include "tools/bulletin_view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 

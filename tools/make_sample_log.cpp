@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 #include "tools/sample_log.h"
 
 namespace {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <map>
 #include <random>
 #include <set>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 namespace {
@@ -288,37 +287,14 @@ void WriteSampleLog(const SampleLogOptions& options, std::FILE* out, const std::
 }
 
 std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count) {
-  using namespace std::chrono;
-  const sys_days last =
-      year_month_day{year{last_day.year}, month{static_cast<unsigned>(last_day.month)},
-                     day{static_cast<unsigned>(last_day.day)}};
   std::vector<std::string> dates;
   for (int back = day_count - 1; back >= 0; --back) {
-    const year_month_day date{last - days{back}};
+    const CalendarDate date = AddDays(last_day, -back);
     char text[16];
-    std::snprintf(text, sizeof text, "%02u-%02u-%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()) % 100);
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month, date.day, date.year % 100);
     dates.push_back(text);
   }
   return dates;
-}
-
-std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  int fields[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8};
-  const std::size_t lengths[3] = {4, 2, 2};
-  for (int f = 0; f < 3; ++f) {
-    for (std::size_t i = starts[f]; i < starts[f] + lengths[f]; ++i) {
-      if (text[i] < '0' || text[i] > '9') return std::nullopt;
-      fields[f] = fields[f] * 10 + (text[i] - '0');
-    }
-  }
-  const std::chrono::year_month_day date{std::chrono::year{fields[0]},
-                                         std::chrono::month{static_cast<unsigned>(fields[1])},
-                                         std::chrono::day{static_cast<unsigned>(fields[2])}};
-  if (!date.ok()) return std::nullopt;
-  return CalendarDate{fields[0], fields[1], fields[2]};
 }
 
 }  // namespace vesperton

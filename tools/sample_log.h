@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "base/calendar_date.h"
 
 namespace vesperton {
 
@@ -94,9 +94,6 @@ void WriteSampleLog(const SampleLogOptions& options, std::FILE* out,
 
 // day_count dates as "MM-DD-YY", oldest first, the last one being last_day.
 std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count);
-
-// Reads "YYYY-MM-DD"; nothing for any other text or an impossible date.
-std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 
 }  // namespace vesperton
 

@@ -11,8 +11,8 @@
 #include <regex>
 #include <set>
 
-#include "platform/scratch_directory.h"
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {
@@ -325,32 +325,6 @@ TEST(SampleLogDatesTest, DatesEndOnTheLastDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected.back());
     EXPECT_EQ(DatesEndingOn(c.last, c.count), c.expected);
-  }
-}
-
-TEST(SampleLogDatesTest, ReadsIsoDates) {
-  const struct {
-    const char* text;
-    std::optional<CalendarDate> expected;
-  } cases[] = {
-      {"1991-12-31", CalendarDate{1991, 12, 31}},
-      {"2024-02-29", CalendarDate{2024, 2, 29}},
-      {"2023-02-29", std::nullopt},
-      {"1991-13-01", std::nullopt},
-      {"1991-1-31", std::nullopt},
-      {"1991/12/31", std::nullopt},
-      {"1991-12-3x", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::optional<CalendarDate> read = ParseIsoDate(c.text);
-    ASSERT_EQ(read.has_value(), c.expected.has_value());
-    if (read) {
-      EXPECT_EQ(read->year, c.expected->year);
-      EXPECT_EQ(read->month, c.expected->month);
-      EXPECT_EQ(read->day, c.expected->day);
-    }
   }
 }
 

@@ -1,15 +1,15 @@
-#ifndef VESPERTON_PROGRAMS_RUN_FIXTURE_H_
-#define VESPERTON_PROGRAMS_RUN_FIXTURE_H_
+#ifndef VESPERTON_TESTING_RUN_FIXTURE_H_
+#define VESPERTON_TESTING_RUN_FIXTURE_H_
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/fake_clock.h"
-#include "platform/scratch_directory.h"
-#include "platform/speaker.h"
+#include "base/speaker.h"
 #include "programs/main_flow.h"
 #include "scrnutil/display.h"
+#include "testing/fake_clock.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 
@@ -59,4 +59,4 @@ std::string LogOf(const std::vector<std::string>& lines);
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PROGRAMS_RUN_FIXTURE_H_
+#endif  // VESPERTON_TESTING_RUN_FIXTURE_H_

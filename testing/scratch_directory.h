@@ -1,5 +1,5 @@
-#ifndef VESPERTON_PLATFORM_SCRATCH_DIRECTORY_H_
-#define VESPERTON_PLATFORM_SCRATCH_DIRECTORY_H_
+#ifndef VESPERTON_TESTING_SCRATCH_DIRECTORY_H_
+#define VESPERTON_TESTING_SCRATCH_DIRECTORY_H_
 
 #include <filesystem>
 #include <string>
@@ -10,9 +10,8 @@ namespace vesperton {
 class ScratchDirectory {
  public:
   // Makes "<base>/<prefix>XXXXXX" with a unique ending; throws StopError when it cannot.
-  explicit ScratchDirectory(const std::string& prefix,
-                            const std::filesystem::path& base =
-                                std::filesystem::temp_directory_path());
+  explicit ScratchDirectory(const std::string& prefix, const std::filesystem::path& base =
+                                                           std::filesystem::temp_directory_path());
   // Gives the owner full rights on every directory inside first, so that a tree a test made
   // read-only still goes; errors are ignored.
   ~ScratchDirectory();
@@ -27,4 +26,4 @@ class ScratchDirectory {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PLATFORM_SCRATCH_DIRECTORY_H_
+#endif  // VESPERTON_TESTING_SCRATCH_DIRECTORY_H_

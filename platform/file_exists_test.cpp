@@ -1,11 +1,11 @@
-#include "biosutil/file_exists.h"
+#include "platform/file_exists.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {

@@ -1,12 +1,12 @@
-#ifndef VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
-#define VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
+#ifndef VESPERTON_TESTING_BUILT_PROGRAMS_H_
+#define VESPERTON_TESTING_BUILT_PROGRAMS_H_
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "programs/variant.h"
 
 namespace vesperton {
@@ -43,4 +43,4 @@ class BuiltProgramTest : public testing::Test {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PROGRAMS_BUILT_PROGRAMS_H_
+#endif  // VESPERTON_TESTING_BUILT_PROGRAMS_H_

@@ -1,4 +1,4 @@
-#include "platform/bulletin_view.h"
+#include "tools/bulletin_view.h"
 
 #include <cstdint>
 

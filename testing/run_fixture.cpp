@@ -1,4 +1,4 @@
-#include "programs/run_fixture.h"
+#include "testing/run_fixture.h"
 
 #include <algorithm>
 #include <fstream>

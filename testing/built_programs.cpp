@@ -1,4 +1,4 @@
-#include "programs/built_programs.h"
+#include "testing/built_programs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "platform/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "base/stop_error.h"
 #include "gtest/gtest.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 namespace {

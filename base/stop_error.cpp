@@ -1,4 +1,4 @@
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 #include <cerrno>
 

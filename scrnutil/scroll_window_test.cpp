@@ -1,12 +1,12 @@
-#include "biosutil/scroll_window.h"
+#include "scrnutil/scroll_window.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/stop_error.h"
 #include "gtest/gtest.h"
 #include "scrnutil/frames.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/bulletin_view.h"
+#include "tools/bulletin_view.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#ifndef VESPERTON_BIOSUTIL_SCROLL_WINDOW_H_
-#define VESPERTON_BIOSUTIL_SCROLL_WINDOW_H_
+#ifndef VESPERTON_SCRNUTIL_SCROLL_WINDOW_H_
+#define VESPERTON_SCRNUTIL_SCROLL_WINDOW_H_
 
 #include <cstddef>
 #include <string>
@@ -48,4 +48,4 @@ class LogWindow {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_BIOSUTIL_SCROLL_WINDOW_H_
+#endif  // VESPERTON_SCRNUTIL_SCROLL_WINDOW_H_

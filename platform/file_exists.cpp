@@ -1,4 +1,4 @@
-#include "biosutil/file_exists.h"
+#include "platform/file_exists.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,5 @@
-#ifndef VESPERTON_PLATFORM_BULLETIN_VIEW_H_
-#define VESPERTON_PLATFORM_BULLETIN_VIEW_H_
+#ifndef VESPERTON_TOOLS_BULLETIN_VIEW_H_
+#define VESPERTON_TOOLS_BULLETIN_VIEW_H_
 
 #include <string>
 #include <string_view>
@@ -28,4 +28,4 @@ bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int in_fd,
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PLATFORM_BULLETIN_VIEW_H_
+#endif  // VESPERTON_TOOLS_BULLETIN_VIEW_H_

@@ -1,13 +1,9 @@
-#ifndef VESPERTON_PLATFORM_CLOCK_H_
-#define VESPERTON_PLATFORM_CLOCK_H_
+#ifndef VESPERTON_BASE_CLOCK_H_
+#define VESPERTON_BASE_CLOCK_H_
+
+#include "base/calendar_date.h"
 
 namespace vesperton {
-
-struct CalendarDate {
-  int year = 1980;  // four digits
-  int month = 1;    // 1 to 12
-  int day = 1;      // 1 to 31
-};
 
 // The system date and time of day, and the only way the programs wait.
 // Tests use a fake whose time advances when the program sleeps.
@@ -25,4 +21,4 @@ class Clock {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PLATFORM_CLOCK_H_
+#endif  // VESPERTON_BASE_CLOCK_H_

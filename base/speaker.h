@@ -1,5 +1,5 @@
-#ifndef VESPERTON_PLATFORM_SPEAKER_H_
-#define VESPERTON_PLATFORM_SPEAKER_H_
+#ifndef VESPERTON_BASE_SPEAKER_H_
+#define VESPERTON_BASE_SPEAKER_H_
 
 namespace vesperton {
 
@@ -18,4 +18,4 @@ class SilentSpeaker : public Speaker {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PLATFORM_SPEAKER_H_
+#endif  // VESPERTON_BASE_SPEAKER_H_

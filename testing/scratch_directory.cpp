@@ -1,11 +1,11 @@
-#include "platform/scratch_directory.h"
+#include "testing/scratch_directory.h"
 
 #include <stdlib.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "textio/stop_error.h"
+#include "base/stop_error.h"
 
 namespace vesperton {
 namespace {

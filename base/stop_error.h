@@ -1,5 +1,5 @@
-#ifndef VESPERTON_TEXTIO_STOP_ERROR_H_
-#define VESPERTON_TEXTIO_STOP_ERROR_H_
+#ifndef VESPERTON_BASE_STOP_ERROR_H_
+#define VESPERTON_BASE_STOP_ERROR_H_
 
 #include <stdexcept>
 #include <string>
@@ -35,4 +35,4 @@ const char* StopMessageForErrno(int error_number);
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_TEXTIO_STOP_ERROR_H_
+#endif  // VESPERTON_BASE_STOP_ERROR_H_

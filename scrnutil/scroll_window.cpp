@@ -1,11 +1,11 @@
-#include "biosutil/scroll_window.h"
+#include "scrnutil/scroll_window.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 
+#include "base/stop_error.h"
 #include "scrnutil/frames.h"
-#include "textio/stop_error.h"
 
 namespace vesperton {
 

@@ -1,7 +1,7 @@
-#ifndef VESPERTON_PLATFORM_FAKE_CLOCK_H_
-#define VESPERTON_PLATFORM_FAKE_CLOCK_H_
+#ifndef VESPERTON_TESTING_FAKE_CLOCK_H_
+#define VESPERTON_TESTING_FAKE_CLOCK_H_
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace vesperton {
 
@@ -37,4 +37,4 @@ class FakeClock : public Clock {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_PLATFORM_FAKE_CLOCK_H_
+#endif  // VESPERTON_TESTING_FAKE_CLOCK_H_

@@ -1,5 +1,5 @@
-#ifndef VESPERTON_BIOSUTIL_FILE_EXISTS_H_
-#define VESPERTON_BIOSUTIL_FILE_EXISTS_H_
+#ifndef VESPERTON_PLATFORM_FILE_EXISTS_H_
+#define VESPERTON_PLATFORM_FILE_EXISTS_H_
 
 #include <string>
 
@@ -14,4 +14,4 @@ bool FileExists(const std::string& file_name);
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_BIOSUTIL_FILE_EXISTS_H_
+#endif  // VESPERTON_PLATFORM_FILE_EXISTS_H_
