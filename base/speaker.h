@@ -7,7 +7,7 @@ namespace vesperton {
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  virtual void StartTone(int hertz, double clock_ticks) = 0;
+  virtual void StartTone(int hertz, double clockTicks) = 0;
 };
 
 // A machine without a speaker.

@@ -4,8 +4,8 @@
 
 namespace vesperton {
 
-const char* StopMessageForErrno(int error_number) {
-  switch (error_number) {
+const char* StopMessageForErrno(int errorNumber) {
+  switch (errorNumber) {
     case ENOENT:
       return "File not found";
     case ENOTDIR:
@@ -34,8 +34,8 @@ const char* StopMessageForErrno(int error_number) {
   }
 }
 
-void StopOnErrno(int error_number, const std::string& place) {
-  throw StopError(StopMessageForErrno(error_number), place);
+void StopOnErrno(int errorNumber, const std::string& place) {
+  throw StopError(StopMessageForErrno(errorNumber), place);
 }
 
 }  // namespace vesperton

@@ -27,11 +27,11 @@ class StopError : public std::runtime_error {
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 
 // The stop message for an errno value from a file operation. The one table of the system.
-const char* StopMessageForErrno(int error_number);
+const char* StopMessageForErrno(int errorNumber);
 
-// Raises the StopError for error_number; place names the operation and the file,
+// Raises the StopError for errorNumber; place names the operation and the file,
 // for example "open BULL5.BBS".
-[[noreturn]] void StopOnErrno(int error_number, const std::string& place);
+[[noreturn]] void StopOnErrno(int errorNumber, const std::string& place);
 
 }  // namespace vesperton
 

@@ -9,13 +9,12 @@ volatile std::sig_atomic_t pendingStopSignal = 0;
 
 }  // namespace
 
-void RequestStop(int signal_number) { pendingStopSignal = signal_number; }
+void RequestStop(int signalNumber) { pendingStopSignal = signalNumber; }
 
 int PendingStopSignal() { return pendingStopSignal; }
 
 void CheckForStopSignal() {
-  if (int signal_number = PendingStopSignal(); signal_number != 0)
-    throw StopRequested{signal_number};
+  if (int signalNumber = PendingStopSignal(); signalNumber != 0) throw StopRequested{signalNumber};
 }
 
 }  // namespace vesperton

@@ -7,9 +7,9 @@ namespace vesperton {
 // record between steps and stops there, so that files and the terminal are put right on the way
 // out. The OS layer installs what calls RequestStop.
 
-// Records that signal_number asked the program to stop; 0 withdraws the request. Safe to call
+// Records that signalNumber asked the program to stop; 0 withdraws the request. Safe to call
 // from a signal handler.
-void RequestStop(int signal_number);
+void RequestStop(int signalNumber);
 
 // The signal number that asked the program to stop, or 0.
 int PendingStopSignal();

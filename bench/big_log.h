@@ -13,10 +13,10 @@ inline constexpr CalendarDate kBigLogMiddleDay{2019, 3, 14};
 inline constexpr int kBigLogDays = 3653;
 inline constexpr int kBigLogNodes = 4;
 
-// The system date on which a program reporting `report_day` reports `day`. Both days above are
+// The system date on which a program reporting `reportDay` reports `day`. Both days above are
 // mid-month, so the day after is simply the next day of the month.
-constexpr CalendarDate SystemDateReporting(CalendarDate day, ReportDay report_day) {
-  if (report_day == ReportDay::Yesterday) ++day.day;
+constexpr CalendarDate SystemDateReporting(CalendarDate day, ReportDay reportDay) {
+  if (reportDay == ReportDay::Yesterday) ++day.day;
   return day;
 }
 

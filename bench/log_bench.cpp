@@ -37,14 +37,14 @@
 namespace {
 
 // Every allocation of the process, so that a run can show it allocates per call, not per line.
-std::size_t allocation_count = 0;
+std::size_t allocationCount = 0;
 
 }  // namespace
 
 // All the plain forms are replaced together, so that no block is taken by one allocator and
 // given back to another.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocation_count;
+  ++allocationCount;
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
@@ -86,14 +86,14 @@ double ProcessCpuSeconds() {
 Measure Best(int repeat, const std::function<void()>& work) {
   Measure best{1e300, 1e300, 0};
   for (int i = 0; i < repeat; ++i) {
-    const std::size_t allocations_before = allocation_count;
-    const double cpu_before = ProcessCpuSeconds();
+    const std::size_t allocationsBefore = allocationCount;
+    const double cpuBefore = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     best.wall = std::min(best.wall, wall.count());
-    best.cpu = std::min(best.cpu, ProcessCpuSeconds() - cpu_before);
-    best.allocations = allocation_count - allocations_before;
+    best.cpu = std::min(best.cpu, ProcessCpuSeconds() - cpuBefore);
+    best.allocations = allocationCount - allocationsBefore;
   }
   return best;
 }

@@ -26,7 +26,7 @@ constexpr int kCallsToMeasure = 2000;
 // Bytes one call takes on average with these options, from one long made-up day.
 double BytesPerCall(SampleLogOptions options) {
   options.dates.resize(1);
-  options.calls_per_day = kCallsToMeasure;
+  options.callsPerDay = kCallsToMeasure;
   double bytes = 0;
   vesperton::GenerateSampleLog(options,
                                [&bytes](vesperton::SampleLineKind, const std::string& line) {
@@ -38,10 +38,10 @@ double BytesPerCall(SampleLogOptions options) {
 SampleLogOptions BigLogOptions(long megabytes) {
   SampleLogOptions options;
   options.dates = vesperton::DatesEndingOn(vesperton::kBigLogLastDay, vesperton::kBigLogDays);
-  options.node_count = vesperton::kBigLogNodes;
+  options.nodeCount = vesperton::kBigLogNodes;
   options.seed = 2024;
-  const double bytes_per_day = static_cast<double>(megabytes) * 1e6 / vesperton::kBigLogDays;
-  options.calls_per_day = std::max(1, static_cast<int>(bytes_per_day / BytesPerCall(options)));
+  const double bytesPerDay = static_cast<double>(megabytes) * 1e6 / vesperton::kBigLogDays;
+  options.callsPerDay = std::max(1, static_cast<int>(bytesPerDay / BytesPerCall(options)));
   return options;
 }
 

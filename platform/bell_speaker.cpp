@@ -4,6 +4,6 @@
 
 namespace vesperton {
 
-void BellSpeaker::StartTone(int, double) { WriteFully(terminal_fd_, "\a"); }
+void BellSpeaker::StartTone(int, double) { WriteFully(terminalFd_, "\a"); }
 
 }  // namespace vesperton

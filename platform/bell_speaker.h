@@ -9,14 +9,14 @@ namespace vesperton {
 // pitch and length. Meant for a smart terminal only; a bell in a transcript is noise.
 class BellSpeaker : public Speaker {
  public:
-  // REQUIRES: terminal_fd stays open while this speaker is in use.
-  explicit BellSpeaker(int terminal_fd = 1) : terminal_fd_(terminal_fd) {}
+  // REQUIRES: terminalFd stays open while this speaker is in use.
+  explicit BellSpeaker(int terminalFd = 1) : terminalFd_(terminalFd) {}
 
   // Writes one BEL byte; a failed write is ignored.
-  void StartTone(int hertz, double clock_ticks) override;
+  void StartTone(int hertz, double clockTicks) override;
 
  private:
-  int terminal_fd_;
+  int terminalFd_;
 };
 
 }  // namespace vesperton

@@ -15,11 +15,11 @@ namespace {
 
 // Reads one key: from a terminal in raw mode a whole escape sequence arrives in one read, so
 // a larger buffer swallows it; from a pipe only one byte, to leave the rest for the next wait.
-int ReadKey(int input_fd, bool raw) {
+int ReadKey(int inputFd, bool raw) {
   unsigned char buffer[16];
   const size_t wanted = raw ? sizeof buffer : 1;
   for (;;) {
-    ssize_t got = read(input_fd, buffer, wanted);
+    ssize_t got = read(inputFd, buffer, wanted);
     if (got > 0) return buffer[0];
     if (got == 0) return -1;
     if (errno != EINTR || PendingStopSignal() != 0) return -1;
@@ -28,14 +28,14 @@ int ReadKey(int input_fd, bool raw) {
 
 }  // namespace
 
-ConsoleMode ConsoleMode::Decide(bool input_is_terminal, bool output_is_terminal, const char* term,
-                                const char* no_color) {
+ConsoleMode ConsoleMode::Decide(bool inputIsTerminal, bool outputIsTerminal, const char* term,
+                                const char* noColor) {
   ConsoleMode mode;
-  mode.input_is_terminal = input_is_terminal;
-  mode.output_is_terminal = output_is_terminal;
-  mode.smart_terminal =
-      output_is_terminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-  mode.colour = mode.smart_terminal && (no_color == nullptr || *no_color == '\0');
+  mode.inputIsTerminal = inputIsTerminal;
+  mode.outputIsTerminal = outputIsTerminal;
+  mode.smartTerminal =
+      outputIsTerminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+  mode.colour = mode.smartTerminal && (noColor == nullptr || *noColor == '\0');
   return mode;
 }
 
@@ -44,18 +44,18 @@ ConsoleMode ConsoleMode::Detect() {
                 std::getenv("NO_COLOR"));
 }
 
-int WaitForKey(int input_fd) {
+int WaitForKey(int inputFd) {
   termios saved{};
-  const bool raw = tcgetattr(input_fd, &saved) == 0;
+  const bool raw = tcgetattr(inputFd, &saved) == 0;
   if (raw) {
     termios keys = saved;
     keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    tcsetattr(input_fd, TCSANOW, &keys);
+    tcsetattr(inputFd, TCSANOW, &keys);
   }
-  const int key = ReadKey(input_fd, raw);
-  if (raw) tcsetattr(input_fd, TCSANOW, &saved);
+  const int key = ReadKey(inputFd, raw);
+  if (raw) tcsetattr(inputFd, TCSANOW, &saved);
   return key;
 }
 

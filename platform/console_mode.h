@@ -8,23 +8,23 @@ namespace vesperton {
 // What the console can do, decided once at program start. The only place that asks isatty:
 // everything else takes these answers.
 struct ConsoleMode {
-  bool smart_terminal = false;  // stdout is a terminal that understands cursor moves
-  bool colour = false;          // a smart terminal and the user has not asked for NO_COLOR
-  bool input_is_terminal = false;
-  bool output_is_terminal = false;
+  bool smartTerminal = false;  // stdout is a terminal that understands cursor moves
+  bool colour = false;         // a smart terminal and the user has not asked for NO_COLOR
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = false;
 
   // Looks at stdin, stdout, TERM and NO_COLOR.
   static ConsoleMode Detect();
-  // The rules behind Detect(): term and no_color are the variables' values, null when unset.
-  static ConsoleMode Decide(bool input_is_terminal, bool output_is_terminal, const char* term,
-                            const char* no_color);
+  // The rules behind Detect(): term and noColor are the variables' values, null when unset.
+  static ConsoleMode Decide(bool inputIsTerminal, bool outputIsTerminal, const char* term,
+                            const char* noColor);
 };
 
-// Waits for one key on input_fd (stdin by default) without echoing it, and returns its first
+// Waits for one key on inputFd (stdin by default) without echoing it, and returns its first
 // byte; the rest of a multi-byte key (an arrow's escape sequence) is read and dropped.
 // A terminal is put in raw mode only for the wait and restored after. Returns -1 at end of
-// input, on a read error, or when a stop signal (platform/stop_signal.h) interrupts the wait.
-int WaitForKey(int input_fd = 0);
+// input, on a read error, or when a stop signal (platform/stopSignal.h) interrupts the wait.
+int WaitForKey(int inputFd = 0);
 
 // Writes all of bytes to fd, retrying interrupted and short writes and waiting out a
 // non-blocking terminal. False on any other error (a closed pipe or terminal).

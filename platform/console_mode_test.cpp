@@ -12,10 +12,10 @@ namespace {
 
 TEST(ConsoleModeTest, DecidesFromTerminalsAndEnvironment) {
   struct Case {
-    bool input_tty;
-    bool output_tty;
+    bool inputTty;
+    bool outputTty;
     const char* term;
-    const char* no_color;
+    const char* noColor;
     bool smart;
     bool colour;
   };
@@ -30,14 +30,14 @@ TEST(ConsoleModeTest, DecidesFromTerminalsAndEnvironment) {
       {true, false, "xterm", nullptr, false, false},  // output to a file or pipe
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "in tty " << c.input_tty << ", out tty " << c.output_tty
+    SCOPED_TRACE(testing::Message() << "in tty " << c.inputTty << ", out tty " << c.outputTty
                                     << ", TERM " << (c.term ? c.term : "(unset)") << ", NO_COLOR "
-                                    << (c.no_color ? c.no_color : "(unset)"));
-    ConsoleMode mode = ConsoleMode::Decide(c.input_tty, c.output_tty, c.term, c.no_color);
-    EXPECT_EQ(mode.smart_terminal, c.smart);
+                                    << (c.noColor ? c.noColor : "(unset)"));
+    ConsoleMode mode = ConsoleMode::Decide(c.inputTty, c.outputTty, c.term, c.noColor);
+    EXPECT_EQ(mode.smartTerminal, c.smart);
     EXPECT_EQ(mode.colour, c.colour);
-    EXPECT_EQ(mode.input_is_terminal, c.input_tty);
-    EXPECT_EQ(mode.output_is_terminal, c.output_tty);
+    EXPECT_EQ(mode.inputIsTerminal, c.inputTty);
+    EXPECT_EQ(mode.outputIsTerminal, c.outputTty);
   }
 }
 

@@ -46,20 +46,20 @@ struct Glyph {
   std::uint8_t size = 0;
 };
 
-constexpr Glyph Encode(char32_t code_point) {
+constexpr Glyph Encode(char32_t codePoint) {
   Glyph glyph;
   auto byte = [](char32_t bits) { return static_cast<char>(static_cast<std::uint8_t>(bits)); };
-  if (code_point < 0x80) {
-    glyph.bytes[0] = byte(code_point);
+  if (codePoint < 0x80) {
+    glyph.bytes[0] = byte(codePoint);
     glyph.size = 1;
-  } else if (code_point < 0x800) {
-    glyph.bytes[0] = byte(0xC0 | (code_point >> 6));
-    glyph.bytes[1] = byte(0x80 | (code_point & 0x3F));
+  } else if (codePoint < 0x800) {
+    glyph.bytes[0] = byte(0xC0 | (codePoint >> 6));
+    glyph.bytes[1] = byte(0x80 | (codePoint & 0x3F));
     glyph.size = 2;
   } else {
-    glyph.bytes[0] = byte(0xE0 | (code_point >> 12));
-    glyph.bytes[1] = byte(0x80 | ((code_point >> 6) & 0x3F));
-    glyph.bytes[2] = byte(0x80 | (code_point & 0x3F));
+    glyph.bytes[0] = byte(0xE0 | (codePoint >> 12));
+    glyph.bytes[1] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+    glyph.bytes[2] = byte(0x80 | (codePoint & 0x3F));
     glyph.size = 3;
   }
   return glyph;

@@ -83,10 +83,10 @@ TEST(Cp437Test, NoGlyphCarriesAControlByte) {
 
 // A slip in the table usually repeats a neighbour's code point; only 0x00 and 0x20 share a glyph.
 TEST(Cp437Test, EveryByteButNulHasItsOwnGlyph) {
-  std::map<std::string, int> first_byte_of_glyph;
+  std::map<std::string, int> firstByteOfGlyph;
   for (int byte = 1; byte < 256; ++byte) {
     std::string glyph(Cp437Glyph(static_cast<std::uint8_t>(byte)));
-    auto [it, inserted] = first_byte_of_glyph.emplace(glyph, byte);
+    auto [it, inserted] = firstByteOfGlyph.emplace(glyph, byte);
     EXPECT_TRUE(inserted) << "bytes 0x" << std::hex << it->second << " and 0x" << byte
                           << " both show " << glyph;
   }

@@ -30,12 +30,12 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& directory,
   std::optional<std::string> found;
   for (fs::directory_iterator it(directory.empty() ? "." : directory, error);
        !error && it != fs::directory_iterator(); it.increment(error)) {
-    const std::string entry_name = it->path().filename().string();
-    if (entry_name == name) return entry_name;
+    const std::string entryName = it->path().filename().string();
+    if (entryName == name) return entryName;
     // Of several names differing only in case, take the least so the choice does not depend
     // on the order the disk lists them in.
-    if (EqualsIgnoringCase(entry_name, name) && (!found || entry_name < *found)) {
-      found = entry_name;
+    if (EqualsIgnoringCase(entryName, name) && (!found || entryName < *found)) {
+      found = entryName;
     }
   }
   return found;
@@ -59,30 +59,6 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
     resolved += '/';
     start = slash + 1;
   }
-}
-
-bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
-  // Greedy scan; on a mismatch the last "*" takes one more character.
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t star_n = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_n = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || SameIgnoringCase(pattern[p], name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++star_n;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 }  // namespace vesperton

@@ -18,8 +18,6 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& directory,
 // that "bbs/bull5.BBS" finds an existing "BBS/BULL5.bbs". Components that do not exist are kept as
 // given.
 std::string ResolvePathIgnoringCase(const std::string& path);
-// DOS pattern match ("*" any run, "?" any one character), ignoring ASCII letter case.
-bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace vesperton
 

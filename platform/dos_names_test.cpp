@@ -22,11 +22,11 @@ class DosNamesTest : public testing::Test {
       std::ofstream(root_ + "/" + file) << "x";
     }
   }
-  void TearDown() override { fs::current_path(saved_directory_); }
+  void TearDown() override { fs::current_path(savedDirectory_); }
 
   const ScratchDirectory scratch_{"dos_names_"};
   const std::string root_ = scratch_.path().string();
-  const fs::path saved_directory_ = fs::current_path();
+  const fs::path savedDirectory_ = fs::current_path();
 };
 
 TEST_F(DosNamesTest, FindEntryIgnoringCase) {
@@ -90,42 +90,6 @@ TEST_F(DosNamesTest, ResolvePathRelative) {
 TEST_F(DosNamesTest, ResolvePathAbsolute) {
   EXPECT_EQ(ResolvePathIgnoringCase(root_ + "/bbs/Bull5.Bbs"), root_ + "/BBS/BULL5.bbs");
   EXPECT_EQ(ResolvePathIgnoringCase(root_ + "/bbs/bull6.bbs"), root_ + "/BBS/bull6.bbs");
-}
-
-TEST(DosPatternTest, Matches) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"ACTIVITY.LOG", "activity.log", true},
-      {"ACTIVITY.LOG", "ACTIVITY.LOGS", false},
-      {"*.LOG", "ACTIVITY.LOG", true},
-      {"*.LOG", "ACTIVITY.LOG.OLD", false},
-      {"*.LOG", "A.B.LOG", true},
-      {"*.log", ".LOG", true},
-      {"ACTIVITY.?OG", "activity.log", true},
-      {"ACTIVITY.?OG", "ACTIVITY.OG", false},
-      {"?", "", false},
-      {"?", "ab", false},
-      {"*", "", true},
-      {"*", "anything", true},
-      {"", "", true},
-      {"", "a", false},
-      {"A*B*C", "aXbYbZc", true},
-      {"A*B*C", "aXbYcZ", false},
-      {"**X", "abX", true},
-      {"*?", "", false},
-      {"BULL*.BBS", "BULL5.bbs", true},
-      {"BULL*.BBS", "BULL5.bbx", false},
-      {"\xC9*", "\xC9x", true},
-      {"\xC9*", "\xE9x", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "\"" << c.pattern << "\" vs \"" << c.name << "\"");
-    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches);
-  }
 }
 
 }  // namespace

@@ -7,29 +7,15 @@
 
 namespace vesperton {
 
-bool FileExists(const std::string& file_name) {
-  if (file_name.empty()) return false;
-  const std::size_t slash = file_name.rfind('/');
-  const std::string pattern = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-  // "/NAME" lives in the root; the slash itself is the directory.
-  const std::string directory = slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : file_name.substr(0, slash);
-  namespace fs = std::filesystem;
+bool FileExists(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  // Components that answer to no entry are kept as given, so the resolved path names an entry
+  // exactly when one answers to fileName. With no file handle free the directories cannot be
+  // listed, but the exact name can still be looked up (that needs no handle), so that opening the
+  // file then reports "Too many files" rather than the run taking the file for missing.
   std::error_code error;
-  fs::directory_iterator it(ResolvePathIgnoringCase(directory), error);
-  // With no handle free the listing cannot be read, but a plain name can still be looked up
-  // (stat needs no handle), so that opening the file then reports "Too many files" rather than
-  // the run taking the file for missing.
-  if (error == std::errc::too_many_files_open ||
-      error == std::errc::too_many_files_open_in_system) {
-    return fs::exists(file_name, error);
-  }
-  // The listing leaves out "." and "..", so they can match no pattern.
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    if (MatchesDosPattern(pattern, it->path().filename().string())) return true;
-  }
-  return false;
+  const auto status = std::filesystem::symlink_status(ResolvePathIgnoringCase(fileName), error);
+  return !error && std::filesystem::exists(status);
 }
 
 }  // namespace vesperton

@@ -6,11 +6,10 @@
 namespace vesperton {
 
 // Whether a directory entry of any kind (file, directory, hidden dot file) answers to
-// `file_name`, the way DOS would see it: letter case does not matter, and the part after the
-// last '/' may be a pattern with "*" and "?" ("." and ".." never match a pattern).
+// `fileName`, the way DOS would see it: letter case does not matter in any component.
 // False for an empty name or a directory that is missing or unreadable; never throws.
 // With no file handle free, only the exact name (letter case included) is found.
-bool FileExists(const std::string& file_name);
+bool FileExists(const std::string& fileName);
 
 }  // namespace vesperton
 

@@ -14,25 +14,24 @@ namespace fs = std::filesystem;
 
 // A scratch tree:
 //   ACTIVITY.LOG   BBS/Bull5.bbs   BBS/.hidden   LOGS/activity.log/ (a directory)
-//   EMPTY/         DOTONLY/.profile
 class FileExistsTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* directory : {"BBS", "LOGS", "LOGS/activity.log", "EMPTY", "DOTONLY"}) {
+    for (const char* directory : {"BBS", "LOGS", "LOGS/activity.log"}) {
       fs::create_directory(root_ + "/" + directory);
     }
-    for (const char* file : {"ACTIVITY.LOG", "BBS/Bull5.bbs", "BBS/.hidden", "DOTONLY/.profile"}) {
+    for (const char* file : {"ACTIVITY.LOG", "BBS/Bull5.bbs", "BBS/.hidden"}) {
       std::ofstream(root_ + "/" + file) << "x";
     }
   }
-  void TearDown() override { fs::current_path(saved_directory_); }
+  void TearDown() override { fs::current_path(savedDirectory_); }
 
   const ScratchDirectory scratch_{"file_exists_"};
   const std::string root_ = scratch_.path().string();
-  const fs::path saved_directory_ = fs::current_path();
+  const fs::path savedDirectory_ = fs::current_path();
 };
 
-TEST_F(FileExistsTest, NamesAndPatternsUnderRoot) {
+TEST_F(FileExistsTest, NamesUnderRootIgnoringLetterCase) {
   struct Case {
     const char* name;
     bool exists;
@@ -40,22 +39,14 @@ TEST_F(FileExistsTest, NamesAndPatternsUnderRoot) {
   const Case cases[] = {
       {"ACTIVITY.LOG", true},
       {"activity.log", true},
-      {"*.LOG", true},
-      {"*.log", true},
-      {"ACTIVITY.?OG", true},
-      {"*.TXT", false},
       {"ACTIVITY.LO", false},
       {"ACTIVITY.LOG?", false},
       {"bbs/BULL5.BBS", true},
-      {"BBS/bull?.*", true},
       {"bbs/.HIDDEN", true},
-      {"BBS/.*", true},
+      {"bbs/.hidden", true},     // a dot file
+      {"BBS/BULL?.BBS", false},  // no patterns: only names
+      {"*.LOG", false},
       {"logs/ACTIVITY.LOG", true},  // a directory counts
-      {"DOTONLY/*", true},          // so does a dot file
-      {"EMPTY/*", false},           // "." and ".." are not entries to match
-      {"EMPTY/?", false},
-      {"EMPTY/??", false},
-      {"EMPTY/.*", false},
       {"MISSING/ACTIVITY.LOG", false},
       {"ACTIVITY.LOG/x", false},
   };

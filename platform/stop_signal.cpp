@@ -8,7 +8,7 @@
 namespace vesperton {
 namespace {
 
-extern "C" void RecordStopSignal(int signal_number) { RequestStop(signal_number); }
+extern "C" void RecordStopSignal(int signalNumber) { RequestStop(signalNumber); }
 
 }  // namespace
 
@@ -17,7 +17,7 @@ void InstallStopSignalHandlers() {
   action.sa_handler = RecordStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a sleep or a read returns early so the request is seen
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 

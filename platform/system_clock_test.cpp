@@ -14,13 +14,13 @@ namespace {
 class SystemClockTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) saved_tz_ = tz;
+    if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
     setenv("TZ", "XST-5:30", 1);
     tzset();
   }
   void TearDown() override {
-    if (saved_tz_) {
-      setenv("TZ", saved_tz_->c_str(), 1);
+    if (savedTz_) {
+      setenv("TZ", savedTz_->c_str(), 1);
     } else {
       unsetenv("TZ");
     }
@@ -28,7 +28,7 @@ class SystemClockTest : public testing::Test {
   }
 
  private:
-  std::optional<std::string> saved_tz_;
+  std::optional<std::string> savedTz_;
 };
 
 long LocalSecondOfDay(std::time_t when) {

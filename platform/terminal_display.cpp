@@ -21,50 +21,50 @@ constexpr std::string_view kClearSequence = "\x1b[0m\x1b[2J";
 constexpr int kAnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Shared with the signal handlers, which may only touch these.
-volatile std::sig_atomic_t terminal_fd = -1;
-volatile std::sig_atomic_t resize_pending = 0;
-volatile std::sig_atomic_t resume_pending = 0;
+volatile std::sig_atomic_t terminalFd = -1;
+volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t resumePending = 0;
 
-extern "C" void OnWindowChange(int) { resize_pending = 1; }
+extern "C" void OnWindowChange(int) { resizePending = 1; }
 
-extern "C" void OnContinue(int) { resume_pending = 1; }
+extern "C" void OnContinue(int) { resumePending = 1; }
 
 // Gives the user's shell a usable terminal, then stops for real; runs on after SIGCONT.
 extern "C" void OnTerminalStop(int) {
-  const int saved_errno = errno;
-  if (terminal_fd >= 0) WriteFully(terminal_fd, kLeaveSequence);
-  struct sigaction stop_now {};
-  stop_now.sa_handler = SIG_DFL;
-  sigemptyset(&stop_now.sa_mask);
+  const int savedErrno = errno;
+  if (terminalFd >= 0) WriteFully(terminalFd, kLeaveSequence);
+  struct sigaction stopNow {};
+  stopNow.sa_handler = SIG_DFL;
+  sigemptyset(&stopNow.sa_mask);
   struct sigaction ours {};
-  sigaction(SIGTSTP, &stop_now, &ours);
-  sigset_t stop_signal;
-  sigemptyset(&stop_signal);
-  sigaddset(&stop_signal, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
+  sigaction(SIGTSTP, &stopNow, &ours);
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-  resume_pending = 1;
-  errno = saved_errno;
+  resumePending = 1;
+  errno = savedErrno;
 }
 
 // SA_RESTART: a resize must not fail the log reads of the rest of the program with EINTR.
-void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* old) {
+void InstallHandler(int signalNumber, void (*handler)(int), struct sigaction* old) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, old);
+  sigaction(signalNumber, &action, old);
 }
 
 // Holds SIGTSTP back while it lives, so that the stop handler never cuts a sequence in two.
 class StopSignalHold {
  public:
   StopSignalHold() {
-    sigset_t stop_signal;
-    sigemptyset(&stop_signal);
-    sigaddset(&stop_signal, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop_signal, &previous_);
+    sigset_t stopSignal;
+    sigemptyset(&stopSignal);
+    sigaddset(&stopSignal, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stopSignal, &previous_);
   }
   ~StopSignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
   StopSignalHold(const StopSignalHold&) = delete;
@@ -124,14 +124,14 @@ TerminalDisplay::TerminalDisplay(Options options) : options_(std::move(options))
 TerminalDisplay::~TerminalDisplay() { Restore(); }
 
 void TerminalDisplay::Changed(const Screen& screen) {
-  if (resize_pending || resume_pending) {
+  if (resizePending || resumePending) {
     Draw(screen);
     return;
   }
-  if (++changed_calls_ < kChangedCallsPerClockLook) return;
-  changed_calls_ = 0;
-  if (screen.version() == drawn_version_) return;
-  if (options_.now() - last_frame_ < kFrameInterval) return;
+  if (++changedCalls_ < kChangedCallsPerClockLook) return;
+  changedCalls_ = 0;
+  if (screen.version() == drawnVersion_) return;
+  if (options_.now() - lastFrame_ < kFrameInterval) return;
   Draw(screen);
 }
 
@@ -152,18 +152,18 @@ void TerminalDisplay::Draw(const Screen& screen) {
   TakeSignals();
   AppendChangedCells(screen);
   Send();
-  drawn_version_ = screen.version();
-  last_frame_ = options_.now();
+  drawnVersion_ = screen.version();
+  lastFrame_ = options_.now();
 }
 
 void TerminalDisplay::TakeSignals() {
-  if (resume_pending) {
-    resume_pending = 0;
-    resize_pending = 0;
+  if (resumePending) {
+    resumePending = 0;
+    resizePending = 0;
     frame_.append(kEnterSequence);
     Resize();
-  } else if (resize_pending) {
-    resize_pending = 0;
+  } else if (resizePending) {
+    resizePending = 0;
     frame_.append(kClearSequence);
     Resize();
   }
@@ -171,9 +171,9 @@ void TerminalDisplay::TakeSignals() {
 
 void TerminalDisplay::Resize() {
   size_ = options_.measure();
-  redraw_all_ = true;
-  cursor_row_ = 0;
-  attribute_on_terminal_ = -1;
+  redrawAll_ = true;
+  cursorRow_ = 0;
+  attributeOnTerminal_ = -1;
 }
 
 void TerminalDisplay::AppendChangedCells(const Screen& screen) {
@@ -185,29 +185,29 @@ void TerminalDisplay::AppendChangedCells(const Screen& screen) {
     for (int column = 1; column <= columns; ++column) {
       const Cell& cell = screen.At(row, column);
       Cell& shown = shown_[(row - 1) * Screen::kColumns + (column - 1)];
-      if (!redraw_all_ && cell == shown) continue;
+      if (!redrawAll_ && cell == shown) continue;
       AppendCell(row, column, cell);
       shown = cell;
     }
   }
-  redraw_all_ = false;
+  redrawAll_ = false;
 }
 
 void TerminalDisplay::AppendCell(int row, int column, const Cell& cell) {
-  if (row != cursor_row_ || column != cursor_column_) {
+  if (row != cursorRow_ || column != cursorColumn_) {
     frame_.append("\x1b[");
     AppendNumber(row, &frame_);
     frame_.push_back(';');
     AppendNumber(column, &frame_);
     frame_.push_back('H');
   }
-  if (options_.colour && cell.attribute != attribute_on_terminal_) {
+  if (options_.colour && cell.attribute != attributeOnTerminal_) {
     AppendSgr(cell.attribute, &frame_);
-    attribute_on_terminal_ = cell.attribute;
+    attributeOnTerminal_ = cell.attribute;
   }
   frame_.append(Cp437Glyph(cell.character));
-  cursor_row_ = row;
-  cursor_column_ = column + 1;
+  cursorRow_ = row;
+  cursorColumn_ = column + 1;
 }
 
 void TerminalDisplay::Send() {
@@ -215,26 +215,26 @@ void TerminalDisplay::Send() {
   StopSignalHold hold;
   if (!WriteFully(options_.fd, frame_)) {
     drawing_ = false;
-    terminal_fd = -1;
+    terminalFd = -1;
   }
 }
 
 void TerminalDisplay::InstallSignalHandlers() {
-  resize_pending = 0;
-  resume_pending = 0;
-  terminal_fd = options_.fd;
-  InstallHandler(SIGWINCH, OnWindowChange, &old_winch_);
-  InstallHandler(SIGCONT, OnContinue, &old_cont_);
-  sigaction(SIGTSTP, nullptr, &old_tstp_);
+  resizePending = 0;
+  resumePending = 0;
+  terminalFd = options_.fd;
+  InstallHandler(SIGWINCH, OnWindowChange, &oldWinch_);
+  InstallHandler(SIGCONT, OnContinue, &oldCont_);
+  sigaction(SIGTSTP, nullptr, &oldTstp_);
   // Started with SIGTSTP ignored (no job control): stopping would leave nobody to continue us.
-  if (old_tstp_.sa_handler != SIG_IGN) InstallHandler(SIGTSTP, OnTerminalStop, nullptr);
+  if (oldTstp_.sa_handler != SIG_IGN) InstallHandler(SIGTSTP, OnTerminalStop, nullptr);
 }
 
 void TerminalDisplay::RestoreSignalHandlers() {
-  terminal_fd = -1;
-  sigaction(SIGWINCH, &old_winch_, nullptr);
-  sigaction(SIGCONT, &old_cont_, nullptr);
-  sigaction(SIGTSTP, &old_tstp_, nullptr);
+  terminalFd = -1;
+  sigaction(SIGWINCH, &oldWinch_, nullptr);
+  sigaction(SIGCONT, &oldCont_, nullptr);
+  sigaction(SIGTSTP, &oldTstp_, nullptr);
 }
 
 }  // namespace vesperton

@@ -76,19 +76,19 @@ class TerminalDisplay : public Display {
   Options options_;
   TerminalSize size_;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};  // what the terminal holds
-  bool redraw_all_ = true;
-  int cursor_row_ = 0;  // 0 when unknown
-  int cursor_column_ = 0;
-  int attribute_on_terminal_ = -1;  // -1 when unknown
+  bool redrawAll_ = true;
+  int cursorRow_ = 0;  // 0 when unknown
+  int cursorColumn_ = 0;
+  int attributeOnTerminal_ = -1;  // -1 when unknown
   std::string frame_;
-  std::uint64_t drawn_version_ = std::numeric_limits<std::uint64_t>::max();  // none drawn yet
-  int changed_calls_ = 0;
-  std::chrono::steady_clock::time_point last_frame_{};
+  std::uint64_t drawnVersion_ = std::numeric_limits<std::uint64_t>::max();  // none drawn yet
+  int changedCalls_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_{};
   bool drawing_ = true;  // false once restored or the terminal is gone
   bool restored_ = false;
-  struct sigaction old_winch_ {};
-  struct sigaction old_tstp_ {};
-  struct sigaction old_cont_ {};
+  struct sigaction oldWinch_ {};
+  struct sigaction oldTstp_ {};
+  struct sigaction oldCont_ {};
 };
 
 }  // namespace vesperton

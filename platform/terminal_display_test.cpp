@@ -32,7 +32,7 @@ struct ShownCell {
 struct Decoded {
   std::map<std::pair<int, int>, ShownCell> cells;
   std::vector<std::string> sequences;  // parameters and final byte: "5;10H", "0;37;40m"
-  int raw_controls = 0;
+  int rawControls = 0;
 };
 
 Decoded Decode(std::string_view out) {
@@ -53,7 +53,7 @@ Decoded Decode(std::string_view out) {
       if (out[end] == 'm') sgr = parameters;
       at = end + 1;
     } else if (byte < 0x20 || byte == 0x7F) {
-      ++decoded.raw_controls;
+      ++decoded.rawControls;
       ++at;
     } else {
       const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
@@ -204,7 +204,7 @@ TEST_F(TerminalDisplayTest, FirstFrameShowsCellsAsGlyphsInTheirColours) {
     EXPECT_EQ(cell->second.glyph, c.glyph);
     EXPECT_EQ(cell->second.sgr, c.sgr);
   }
-  EXPECT_EQ(shown.raw_controls, 0);
+  EXPECT_EQ(shown.rawControls, 0);
 }
 
 TEST_F(TerminalDisplayTest, ShowsWhatFits) {
@@ -309,7 +309,7 @@ TEST_F(TerminalDisplayTest, ControlBytesInCellsNeverReachTheTerminalRaw) {
     SCOPED_TRACE(testing::Message() << "column " << 5 + i);
     EXPECT_EQ(shown.cells.at({3, 5 + static_cast<int>(i)}).glyph, expected[i]);
   }
-  EXPECT_EQ(shown.raw_controls, 0);
+  EXPECT_EQ(shown.rawControls, 0);
   // Every ESC sent starts one of the display's own sequences; only the start clears.
   EXPECT_EQ(static_cast<size_t>(std::count(out.begin(), out.end(), '\x1b')),
             shown.sequences.size());
@@ -396,19 +396,19 @@ TEST(TerminalDisplayStopTest, StopGivesTheTerminalBackAndContinueRedrawsAll) {
   const bool stopped = WIFSTOPPED(status);
   if (!stopped) kill(child, SIGKILL);
   ASSERT_TRUE(stopped) << "child did not stop, status " << status;
-  const std::string before_stop = ReadAvailable(fds[0]);
+  const std::string beforeStop = ReadAvailable(fds[0]);
   kill(child, SIGCONT);
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  const std::string after_stop = ReadAvailable(fds[0]);
+  const std::string afterStop = ReadAvailable(fds[0]);
   close(fds[0]);
 
-  ASSERT_TRUE(before_stop.starts_with(kEnter));
-  EXPECT_TRUE(before_stop.ends_with(kLeave));
-  EXPECT_EQ(Decode(before_stop).cells.at({1, 1}).glyph, "╔");
-  ASSERT_TRUE(after_stop.starts_with(kEnter)) << testing::PrintToString(after_stop.substr(0, 40));
-  EXPECT_TRUE(after_stop.ends_with(kLeave));
-  const Decoded redrawn = Decode(after_stop);
+  ASSERT_TRUE(beforeStop.starts_with(kEnter));
+  EXPECT_TRUE(beforeStop.ends_with(kLeave));
+  EXPECT_EQ(Decode(beforeStop).cells.at({1, 1}).glyph, "╔");
+  ASSERT_TRUE(afterStop.starts_with(kEnter)) << testing::PrintToString(afterStop.substr(0, 40));
+  EXPECT_TRUE(afterStop.ends_with(kLeave));
+  const Decoded redrawn = Decode(afterStop);
   EXPECT_EQ(static_cast<int>(redrawn.cells.size()), 25 * 80);
   EXPECT_EQ(redrawn.cells.at({1, 1}).glyph, "╔");
 }
@@ -416,8 +416,8 @@ TEST(TerminalDisplayStopTest, StopGivesTheTerminalBackAndContinueRedrawsAll) {
 TEST(TerminalDisplayBrokenTest, ClosedTerminalEndsDrawingQuietly) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  struct sigaction old_pipe {};
-  sigaction(SIGPIPE, &ignore, &old_pipe);
+  struct sigaction oldPipe {};
+  sigaction(SIGPIPE, &ignore, &oldPipe);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
@@ -429,7 +429,7 @@ TEST(TerminalDisplayBrokenTest, ClosedTerminalEndsDrawingQuietly) {
     EXPECT_NO_THROW(display.Restore());
   }
   close(fds[1]);
-  sigaction(SIGPIPE, &old_pipe, nullptr);
+  sigaction(SIGPIPE, &oldPipe, nullptr);
 }
 
 }  // namespace

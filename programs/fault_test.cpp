@@ -74,13 +74,13 @@ bool BecomeNobody() {
 }
 
 // The child side of RunProgram: never returns.
-[[noreturn]] void StartProgram(const fs::path& board, int err_fd, const Launch& launch,
+[[noreturn]] void StartProgram(const fs::path& board, int errFd, const Launch& launch,
                                std::vector<char*>& argv) {
   if (::chdir(board.c_str()) != 0) ::_exit(126);
-  const int null_fd = ::open("/dev/null", O_RDWR);
-  ::dup2(null_fd, 0);
-  ::dup2(null_fd, 1);
-  ::dup2(err_fd, 2);
+  const int nullFd = ::open("/dev/null", O_RDWR);
+  ::dup2(nullFd, 0);
+  ::dup2(nullFd, 1);
+  ::dup2(errFd, 2);
   ::close_range(3, ~0U, 0);
   // A file grown past the limit gets EFBIG only while SIGXFSZ is ignored; exec keeps that.
   ::signal(SIGXFSZ, SIG_IGN);
@@ -156,14 +156,14 @@ bool CommandWorks(const std::string& command) {
 // before the board directory goes.
 class FullDisk {
  public:
-  explicit FullDisk(const fs::path& board) : mount_point_(board / "FULL") {
-    fs::create_directory(mount_point_);
-    mounted_ = ::mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=4k") == 0;
+  explicit FullDisk(const fs::path& board) : mountPoint_(board / "FULL") {
+    fs::create_directory(mountPoint_);
+    mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=4k") == 0;
     // One page: the whole disk.
-    if (mounted_) std::ofstream(mount_point_ / "BULL5.BBS", std::ios::binary) << kOldBulletin;
+    if (mounted_) std::ofstream(mountPoint_ / "BULL5.BBS", std::ios::binary) << kOldBulletin;
   }
   ~FullDisk() {
-    if (mounted_) ::umount2(mount_point_.c_str(), MNT_DETACH);
+    if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
   }
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
@@ -171,7 +171,7 @@ class FullDisk {
   bool mounted() const { return mounted_; }
 
  private:
-  fs::path mount_point_;
+  fs::path mountPoint_;
   bool mounted_;
 };
 
@@ -277,7 +277,7 @@ TEST_F(FileFaults, FullDiskStopsAtTheWriteThatFails) {
   // Rows of more than the writer's 64 KiB buffer are written during the scan.
   SampleLogOptions options;
   options.dates = DatesEndingOn({1992, 1, 1}, 2);
-  options.calls_per_day = 1000;
+  options.callsPerDay = 1000;
   const FaultCase cases[] = {
       // A small bulletin stays in the buffer until the commit writes it.
       {.what = "no room at the commit",
@@ -376,10 +376,10 @@ class NoFreeHandle {
  public:
   NoFreeHandle() {
     ::getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowest_free = ::open("/dev/null", O_RDONLY);
-    ::close(lowest_free);
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
     rlimit none = saved_;
-    none.rlim_cur = static_cast<rlim_t>(lowest_free);
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
     ::setrlimit(RLIMIT_NOFILE, &none);
   }
   ~NoFreeHandle() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
@@ -658,7 +658,7 @@ TEST(BadInput, LogAppendedDuringTheRunIsReadAsItWasAtOpen) {
   // done; what is appended would add a row if it were read.
   SampleLogOptions options;
   options.dates = DatesEndingOn({1991, 12, 31}, 30);
-  options.calls_per_day = 400;
+  options.callsPerDay = 400;
   const std::string log = MakeSampleLog(options);
   ASSERT_GT(log.size(), 2 * LineReader::kDefaultBlockSize);
   const BuiltProgram& suncours = kSuncours;

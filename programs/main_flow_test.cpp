@@ -158,8 +158,8 @@ TEST(MainFlow, ReportDayOfEachProgram) {
 TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
   SampleLogOptions options;
   options.dates = {"02-27-92", "02-28-92", "02-29-92", "03-01-92"};
-  options.calls_per_day = 40;
-  options.node_count = 1;  // one line: every call ends before the next begins
+  options.callsPerDay = 40;
+  options.nodeCount = 1;  // one line: every call ends before the next begins
   const std::string log = MakeSampleLog(options);
 
   BoardDirectory sorted;

@@ -19,14 +19,14 @@ namespace vesperton {
 namespace {
 
 std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode) {
-  if (!mode.smart_terminal) return std::make_unique<TranscriptDisplay>(stdout);
+  if (!mode.smartTerminal) return std::make_unique<TranscriptDisplay>(stdout);
   TerminalDisplay::Options options;
   options.colour = mode.colour;
   return std::make_unique<TerminalDisplay>(options);
 }
 
 std::unique_ptr<Speaker> MakeSpeaker(const ConsoleMode& mode) {
-  if (!mode.smart_terminal) return std::make_unique<SilentSpeaker>();
+  if (!mode.smartTerminal) return std::make_unique<SilentSpeaker>();
   return std::make_unique<BellSpeaker>();
 }
 
@@ -34,7 +34,7 @@ void ReportStop(const Variant& variant, const StopError& stop, const ConsoleMode
   std::fprintf(stderr, "%s in module %.*s at address %s\n", stop.message().c_str(),
                static_cast<int>(variant.moduleName.size()), variant.moduleName.data(),
                stop.place().c_str());
-  if (mode.input_is_terminal && mode.output_is_terminal) {
+  if (mode.inputIsTerminal && mode.outputIsTerminal) {
     std::fputs("Hit any key to return to system\n", stderr);
     std::fflush(stderr);
     WaitForKey();

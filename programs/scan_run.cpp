@@ -1,19 +1,11 @@
 #include "programs/scan_run.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "textio/number_read.h"
 
 namespace vesperton {
 namespace {
-
-// Minutes as the host wrote them, kept to 32 bits so that no sum of a day can overflow.
-std::int64_t MinutesLogged(std::string_view minutesText) {
-  return std::clamp<std::int64_t>(RoundHalfEven(ReadNumber(minutesText)),
-                                  std::numeric_limits<std::int32_t>::min(),
-                                  std::numeric_limits<std::int32_t>::max());
-}
 
 // The scan of a line classified without one.
 const LineScan kNothingFound{};
@@ -63,7 +55,7 @@ void ScanRun::CountActivity(unsigned marks) {
   if (marks & Uploaded) ++call_.uploads, ++totals_.filesUploaded;
   if (marks & Downloaded) ++call_.downloads, ++totals_.filesDownloaded;
   if (marks & BulletinRead) ++call_.bulletins, ++totals_.bulletinsRead;
-  if ((marks & NewUserAdded) && variant_.countsNewUsers) ++totals_.newUsers;
+  if ((marks & NewUserAdded) && CountsNewUsers(variant_)) ++totals_.newUsers;
 }
 
 void ScanRun::DispatchLine() {
@@ -141,7 +133,7 @@ void ScanRun::EndCall(RowEnding ending) {
     // A call without a logoff line counts 5 minutes, and 5 more when it was a remote call.
     totals_.minutesUsed += call_.isLocal ? 5 : 10;
   } else {
-    call_.minutesLogged = MinutesLogged(line_.logoff.minutesText);
+    call_.minutesLogged = ReadWholeNumber32(line_.logoff.minutesText);
     totals_.minutesUsed += call_.minutesLogged;
   }
   if (call_.isLocal) return;

@@ -35,9 +35,6 @@ class ScanRun {
   // REQUIRES: !log.AtEnd(). Makes the log's next line the current one.
   void ReadLine(LineReader& log);
   LineKind lineKind() const { return line_.kind; }
-  CallState callState() const { return callState_; }
-  const DayTotals& totals() const { return totals_; }
-  const std::vector<StoredRow>& rows() const { return rows_; }
 
   // Whether the current line is about the host itself. Its scan of the line also serves the
   // line's ClassifyLine.

@@ -171,8 +171,8 @@ class StopSignals : public BuiltProgramTest {
     const pid_t pid = ::fork();
     if (pid < 0) return nullptr;
     if (pid == 0) {
-      const int null_fd = ::open("/dev/null", O_RDONLY);
-      ::dup2(null_fd, 0);
+      const int nullFd = ::open("/dev/null", O_RDONLY);
+      ::dup2(nullFd, 0);
       ::dup2(out[1], 1);
       ::dup2(out[1], 2);
       ::close_range(3, ~0U, 0);
@@ -217,19 +217,19 @@ class StopSignals : public BuiltProgramTest {
 
 TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
   for (const BuiltProgram& program : kBuiltPrograms) {
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-      SCOPED_TRACE(std::string(program.binary) + " signal " + std::to_string(signal_number));
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(program.binary) + " signal " + std::to_string(signalNumber));
       BoardDirectory board;
       RunMidScan run;
       ASSERT_TRUE(StartMidScan(program, board, &run)) << run.out;
       auto& [log, process, out] = run;
       EXPECT_EQ(TemporaryFiles(board.path()).size(), 1u) << "the new bulletin is being written";
-      ::kill(process->pid(), signal_number);
+      ::kill(process->pid(), signalNumber);
       // The rest of the log lets the program go on to the next line, where it sees the stop.
       WriteAll(log, LogOf(kSecondCall));
       ::close(log);
 
-      EXPECT_EQ(process->Finish(&out), 128 + signal_number) << out;
+      EXPECT_EQ(process->Finish(&out), 128 + signalNumber) << out;
       EXPECT_EQ(out.find("MARY JONES"), std::string::npos) << "stopped before the next call";
       EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
       EXPECT_TRUE(TemporaryFiles(board.path()).empty());
@@ -379,13 +379,13 @@ TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
     board.clock.SetToday(c.program.today);
     board.clock.SetTimeOfDay(12 * 3600.0);
     RunEnvironment environment{board.clock, board.speaker, display, board.path().string(), "BULL5"};
-    int stopped_by = 0;
+    int stoppedBy = 0;
     try {
       RunMainFlow(*c.program.variant, environment);
     } catch (const StopRequested& stop) {
-      stopped_by = stop.signalNumber;
+      stoppedBy = stop.signalNumber;
     }
-    EXPECT_EQ(stopped_by, SIGTERM);
+    EXPECT_EQ(stoppedBy, SIGTERM);
     EXPECT_EQ(display.temporaryFilesThen, c.temporaryFiles);
     EXPECT_EQ(board.ReadFile("BULL5.BBS"),
               c.replaced ? finished.ReadFile("BULL5.BBS") : kOldBulletin);

@@ -22,9 +22,6 @@ class StatusScreen {
   StatusScreen(const StatusScreen&) = delete;
   StatusScreen& operator=(const StatusScreen&) = delete;
 
-  Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
-
   // Bright white on cyan, cleared: the background of the whole run.
   void ClearForRun();
   // Frame, rules, title and "Status:"; the copyright line is shown by ShowCentredBottomLine.

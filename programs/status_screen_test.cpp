@@ -204,7 +204,7 @@ TEST(StatusScreen, MissingLogNoticeAndPauses) {
     EXPECT_EQ(Row(notice, 13), ReadableBytes(FramedRow(Blanks(26) + "ACTIVITY.LOG not found!")));
     EXPECT_EQ(notice.At(13, 29).attribute, 0xCE);  // blinking yellow on red
     const double tick = 1 / 18.2;
-    EXPECT_NEAR(board.clock.total_slept(), c.secondsPaused + c.signals * 2 * tick, 0.05);
+    EXPECT_NEAR(board.clock.totalSlept(), c.secondsPaused + c.signals * 2 * tick, 0.05);
   }
 }
 

@@ -20,38 +20,68 @@ constexpr std::string_view kSuncourseCredit =
     "     SUNCOURSE - who called today, so far.  (C) 2026, The Suncourse Team     ";
 static_assert(kSuncourseCredit.size() == 77);
 
-constexpr RowStyle kFramedEcho = {false, true, true};
-
 }  // namespace
 
 const Variant kSortedPreviousDay = {
-    "VSPRTNSM", kVespertonTitle, "WHO CALLED VESPERTON?", ReportDay::Yesterday,
-    CommandLineRule::NameAndMinutes,
-    /*sortsRows=*/true, kFramedEcho,
-    /*countsNewUsers=*/false, SummaryKind::Utilization,
-    /*signalAtStart=*/true, /*pauseAfterStart=*/2, /*pauseAfterMissingLogNotice=*/5,
-    /*pauseAfterOpening=*/1, /*signalWhenDone=*/true, /*closingPause=*/8,
-    kVespertonCopyright, kVespertonClosing, kVespertonCredit,
+    .moduleName = "VSPRTNSM",
+    .screenTitle = kVespertonTitle,
+    .bulletinTitle = "WHO CALLED VESPERTON?",
+    .reportDay = ReportDay::Yesterday,
+    .commandLine = CommandLineRule::NameAndMinutes,
+    .sortsRows = true,
+    .rowStyle = {.keepsLeadingBlanksOfName = false, .echoPadsSpeed = true, .echoClosesFrame = true},
+    .summary = SummaryKind::Utilization,
+    .signalAtStart = true,
+    .pauseAfterStart = 2,
+    .pauseAfterMissingLogNotice = 5,
+    .pauseAfterOpening = 1,
+    .signalWhenDone = true,
+    .closingPause = 8,
+    .startCopyright = kVespertonCopyright,
+    .closingText = kVespertonClosing,
+    .creditLine = kVespertonCredit,
 };
 
 const Variant kUnsortedPreviousDay = {
-    "VESPRTON", kVespertonTitle, "WHO CALLED VESPERTON?", ReportDay::Yesterday,
-    CommandLineRule::NameAndMinutes,
-    /*sortsRows=*/false, RowStyle{false, false, false},
-    /*countsNewUsers=*/false, SummaryKind::Utilization,
-    /*signalAtStart=*/true, /*pauseAfterStart=*/2, /*pauseAfterMissingLogNotice=*/5,
-    /*pauseAfterOpening=*/1, /*signalWhenDone=*/true, /*closingPause=*/8,
-    kVespertonCopyright, kVespertonClosing, kVespertonCredit,
+    .moduleName = "VESPRTON",
+    .screenTitle = kVespertonTitle,
+    .bulletinTitle = "WHO CALLED VESPERTON?",
+    .reportDay = ReportDay::Yesterday,
+    .commandLine = CommandLineRule::NameAndMinutes,
+    .sortsRows = false,
+    .rowStyle = {.keepsLeadingBlanksOfName = false,
+                 .echoPadsSpeed = false,
+                 .echoClosesFrame = false},
+    .summary = SummaryKind::Utilization,
+    .signalAtStart = true,
+    .pauseAfterStart = 2,
+    .pauseAfterMissingLogNotice = 5,
+    .pauseAfterOpening = 1,
+    .signalWhenDone = true,
+    .closingPause = 8,
+    .startCopyright = kVespertonCopyright,
+    .closingText = kVespertonClosing,
+    .creditLine = kVespertonCredit,
 };
 
 const Variant kSameDay = {
-    "SUNCOURS", "Suncourse 4.0 - Wildcat! Log Scanner", "WHO HAS CALLED TODAY?", ReportDay::Today,
-    CommandLineRule::WholeName,
-    /*sortsRows=*/false, RowStyle{true, true, false},
-    /*countsNewUsers=*/true, SummaryKind::NewUsers,
-    /*signalAtStart=*/false, /*pauseAfterStart=*/0, /*pauseAfterMissingLogNotice=*/0,
-    /*pauseAfterOpening=*/0, /*signalWhenDone=*/false, /*closingPause=*/1,
-    kSuncourseCopyright, kSuncourseClosing, kSuncourseCredit,
+    .moduleName = "SUNCOURS",
+    .screenTitle = "Suncourse 4.0 - Wildcat! Log Scanner",
+    .bulletinTitle = "WHO HAS CALLED TODAY?",
+    .reportDay = ReportDay::Today,
+    .commandLine = CommandLineRule::WholeName,
+    .sortsRows = false,
+    .rowStyle = {.keepsLeadingBlanksOfName = true, .echoPadsSpeed = true, .echoClosesFrame = false},
+    .summary = SummaryKind::NewUsers,
+    .signalAtStart = false,
+    .pauseAfterStart = 0,
+    .pauseAfterMissingLogNotice = 0,
+    .pauseAfterOpening = 0,
+    .signalWhenDone = false,
+    .closingPause = 1,
+    .startCopyright = kSuncourseCopyright,
+    .closingText = kSuncourseClosing,
+    .creditLine = kSuncourseCredit,
 };
 
 }  // namespace vesperton

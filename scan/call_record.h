@@ -12,7 +12,7 @@ enum class CallState { Idle, InCall };
 // Counters are wider than the host's 16 bits so that a long day never wraps them.
 struct CallRecord {
   std::string logonTime;
-  std::string callerName;  // raw; the row writer cleans it
+  std::string callerName;  // raw; CleanCallerName cleans it for the row
   std::string callerCity;
   std::string connectSpeed;
   bool isLocal = false;

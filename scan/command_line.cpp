@@ -1,7 +1,6 @@
 #include "scan/command_line.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "textio/number_read.h"
 #include "textio/text_ops.h"
@@ -26,12 +25,6 @@ std::string NormalizedTail(std::string_view tail) {
   return text;
 }
 
-std::int32_t MinutesFromText(std::string_view text) {
-  std::int64_t minutes = RoundHalfEven(ReadNumber(TrimBlanks(text)));
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      minutes, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 ReportSettings ReadCommandLine(std::string_view tail, CommandLineRule rule) {
@@ -47,7 +40,8 @@ ReportSettings ReadCommandLine(std::string_view tail, CommandLineRule rule) {
     return settings;
   }
   settings.bulletinBaseName = std::string(TrimBlanks(std::string_view(text).substr(0, slash)));
-  settings.minutesAvailable = MinutesFromText(std::string_view(text).substr(slash + 1));
+  settings.minutesAvailable =
+      ReadWholeNumber32(TrimBlanks(std::string_view(text).substr(slash + 1)));
   return settings;
 }
 

@@ -225,25 +225,25 @@ LogonPieces LineScan::LogonPiecesOf(std::string_view line) const {
   LogonPieces pieces;
   pieces.time = Piece(line, 1, 5);
   const std::size_t bracket = line.find('[');
-  const std::int64_t bracket_position =
+  const std::int64_t bracketPosition =
       bracket == std::string_view::npos ? 0 : static_cast<std::int64_t>(bracket) + 1;
-  std::int64_t name_length = std::clamp<std::int64_t>(bracket_position - 8, 0, kMaxNameLength);
-  pieces.name = Piece(line, 7, name_length);
+  std::int64_t nameLength = std::clamp<std::int64_t>(bracketPosition - 8, 0, kMaxNameLength);
+  pieces.name = Piece(line, 7, nameLength);
 
-  std::int64_t city_start = PositionOf(kCitySeparator) + 4;
-  std::int64_t city_length = 0;
+  std::int64_t cityStart = PositionOf(kCitySeparator) + 4;
+  std::int64_t cityLength = 0;
   if (std::int64_t local = PositionOf(kOnLocally); local > 0) {
-    city_length = AtMost(local - city_start, kMaxCityLength);
+    cityLength = AtMost(local - cityStart, kMaxCityLength);
     pieces.isLocal = true;
   } else if (std::int64_t at = PositionOf(kAt); at > 0) {
-    city_length = AtMost(at - city_start, kMaxCityLength);
+    cityLength = AtMost(at - cityStart, kMaxCityLength);
     pieces.speed = Piece(line, at + 4, 4);
   } else if (Contains(kLocalTomCatLogon)) {
-    city_length = 5;
+    cityLength = 5;
     pieces.isLocal = true;
   }
   // A "] - " after the connection phrase gives a negative length: the city is then empty.
-  pieces.city = Piece(line, city_start, city_length);
+  pieces.city = Piece(line, cityStart, cityLength);
 
   pieces.date = line.size() > 8 ? line.substr(line.size() - 8) : line;
   return pieces;
@@ -259,10 +259,10 @@ LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
   return pieces;
 }
 
-bool ClassifyingNeedsScan(std::string_view line, bool activity_marks_wanted) {
+bool ClassifyingNeedsScan(std::string_view line, bool activityMarksWanted) {
   // Separators and other lines are known by their third character alone.
   if (line.size() < 3) return false;
-  return line[2] == ':' || (line[2] == ' ' && activity_marks_wanted);
+  return line[2] == ':' || (line[2] == ' ' && activityMarksWanted);
 }
 
 void ClassifyScannedLine(std::string_view line, const LineScan& scan, ClassifiedLine* into) {

@@ -84,7 +84,7 @@ ClassifiedLine ClassifyLine(std::string_view line);
 
 // Whether classifying the line needs a LineScan of it: logon and logoff lines always, activity
 // lines only for their marks. A scan loop skips scanning lines whose marks would not count.
-bool ClassifyingNeedsScan(std::string_view line, bool activity_marks_wanted);
+bool ClassifyingNeedsScan(std::string_view line, bool activityMarksWanted);
 // ClassifyLine for a scan loop, from the line's scan (or LineScan() where none is needed) into
 // *into. Only the pieces of the line's kind are set; the others keep what they held, which
 // spares clearing the whole record for every line.

@@ -14,8 +14,8 @@ std::string DateText(const CalendarDate& date, char separator) {
 
 }  // namespace
 
-ReportDates ComputeReportDates(CalendarDate system_date, ReportDay day) {
-  const CalendarDate date = day == ReportDay::Yesterday ? AddDays(system_date, -1) : system_date;
+ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day) {
+  const CalendarDate date = day == ReportDay::Yesterday ? AddDays(systemDate, -1) : systemDate;
   return {DateText(date, '-'), DateText(date, '/')};
 }
 

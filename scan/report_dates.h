@@ -15,8 +15,8 @@ struct ReportDates {
   std::string slash;  // MM/DD/YY
 };
 
-// The day before `system_date` (Gregorian leap years) or the system date itself.
-ReportDates ComputeReportDates(CalendarDate system_date, ReportDay day);
+// The day before `systemDate` (Gregorian leap years) or the system date itself.
+ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day);
 
 }  // namespace vesperton
 

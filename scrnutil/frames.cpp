@@ -10,7 +10,7 @@ namespace vesperton {
 namespace {
 
 struct BoxChars {
-  char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+  char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
 // Styles 1 to 4; the shadowed styles 5 to 8 use style 4's characters.
@@ -22,7 +22,7 @@ constexpr BoxChars kBoxChars[] = {
 };
 
 struct RuleChars {
-  char line, first_end, second_end;
+  char line, firstEnd, secondEnd;
 };
 
 // Styles 1 to 4 run across, 5 to 8 run down.
@@ -54,10 +54,10 @@ void DrawFrame(Screen& screen, int top, int left, int bottom, int right, const B
                int attribute) {
   const int inside = right - left - 1;
   const std::string horizontal = Run(inside, chars.horizontal);
-  PutText(screen, chars.top_left + horizontal + chars.top_right, top, left, attribute);
+  PutText(screen, chars.topLeft + horizontal + chars.topRight, top, left, attribute);
   const std::string middle = chars.vertical + Run(inside, ' ') + chars.vertical;
   for (int row = top + 1; row <= bottom - 1; ++row) PutText(screen, middle, row, left, attribute);
-  PutText(screen, chars.bottom_left + horizontal + chars.bottom_right, bottom, left, attribute);
+  PutText(screen, chars.bottomLeft + horizontal + chars.bottomRight, bottom, left, attribute);
 }
 
 }  // namespace
@@ -69,9 +69,9 @@ void PutText(Screen& screen, std::string_view text, int row, int column, int att
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long long index = first + static_cast<long long>(i);
     if (index < 0 || index >= kCells) continue;
-    const int cell_row = static_cast<int>(index / Screen::kColumns) + 1;
-    const int cell_column = static_cast<int>(index % Screen::kColumns) + 1;
-    screen.At(cell_row, cell_column) =
+    const int cellRow = static_cast<int>(index / Screen::kColumns) + 1;
+    const int cellColumn = static_cast<int>(index % Screen::kColumns) + 1;
+    screen.At(cellRow, cellColumn) =
         Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attribute)};
   }
   screen.MarkChanged();
@@ -108,8 +108,8 @@ void DrawRule(Screen& screen, int top, int left, int bottom, int right, int styl
   } else {
     PutText(screen, Run(right - left, chars.line), top, left, attribute);
   }
-  PutText(screen, std::string_view(&chars.first_end, 1), top, left, attribute);
-  PutText(screen, std::string_view(&chars.second_end, 1), bottom, right, attribute);
+  PutText(screen, std::string_view(&chars.firstEnd, 1), top, left, attribute);
+  PutText(screen, std::string_view(&chars.secondEnd, 1), bottom, right, attribute);
 }
 
 }  // namespace vesperton

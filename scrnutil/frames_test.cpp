@@ -84,15 +84,15 @@ TEST(FramesTest, DrawingLeavesCursorAndConsoleColoursAlone) {
   DrawBox(screen, 2, 2, 10, 30, 6, 15, 1, "Title");
   DrawBox(screen, 12, 2, 14, 30, 0, 15, 1, "");
   DrawRule(screen, 4, 2, 4, 30, 1, 15, 1);
-  EXPECT_EQ(screen.cursor_row(), 12);
-  EXPECT_EQ(screen.cursor_column(), 34);
+  EXPECT_EQ(screen.cursorRow(), 12);
+  EXPECT_EQ(screen.cursorColumn(), 34);
   EXPECT_EQ(screen.foreground(), 3);
   EXPECT_EQ(screen.background(), 5);
 }
 
 struct BoxStyle {
   int style;
-  char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+  char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   bool shadow;
 };
 
@@ -113,11 +113,11 @@ TEST(FramesTest, DrawBoxStylesOnFullFrame) {
     Screen screen;
     DrawBox(screen, 2, 2, 23, 79, s.style, 7, 4, "");
     const std::string h(76, s.horizontal);
-    EXPECT_EQ(screen.RowText(2, 2, 79), s.top_left + h + s.top_right);
+    EXPECT_EQ(screen.RowText(2, 2, 79), s.topLeft + h + s.topRight);
     for (int row = 3; row <= 22; ++row) {
       ASSERT_EQ(screen.RowText(row, 2, 79), s.vertical + std::string(76, ' ') + s.vertical) << row;
     }
-    EXPECT_EQ(screen.RowText(23, 2, 79), s.bottom_left + h + s.bottom_right);
+    EXPECT_EQ(screen.RowText(23, 2, 79), s.bottomLeft + h + s.bottomRight);
     for (int row = 2; row <= 23; ++row) {
       for (int column = 2; column <= 79; ++column) {
         ASSERT_EQ(screen.At(row, column).attribute, 0x47) << row << "," << column;
@@ -209,7 +209,7 @@ TEST(FramesTest, EmptyFillIsNoStop) {
 TEST(FramesTest, DrawRuleStyles) {
   struct RuleStyle {
     int style;
-    char line, first_end, second_end;
+    char line, firstEnd, secondEnd;
   };
   const RuleStyle styles[] = {
       {1, '\xCD', '\xCC', '\xB9'}, {2, '\xCD', '\xC6', '\xB5'}, {3, '\xC4', '\xC7', '\xB6'},
@@ -222,14 +222,14 @@ TEST(FramesTest, DrawRuleStyles) {
     std::vector<Placed> expected;
     if (s.style <= 4) {
       DrawRule(screen, 4, 2, 4, 79, s.style, 7, 4);
-      expected.push_back({4, 2, s.first_end});
+      expected.push_back({4, 2, s.firstEnd});
       for (int column = 3; column <= 78; ++column) expected.push_back({4, column, s.line});
-      expected.push_back({4, 79, s.second_end});
+      expected.push_back({4, 79, s.secondEnd});
     } else {
       DrawRule(screen, 2, 42, 6, 42, s.style, 7, 4);
-      expected.push_back({2, 42, s.first_end});
+      expected.push_back({2, 42, s.firstEnd});
       for (int row = 3; row <= 5; ++row) expected.push_back({row, 42, s.line});
-      expected.push_back({6, 42, s.second_end});
+      expected.push_back({6, 42, s.secondEnd});
     }
     ExpectOnly(screen, expected, 0x47);
   }

@@ -25,8 +25,8 @@ TEST_F(PauseTest, WaitsGivenSecondsWithoutOverrunning) {
     FakeClock clock(c.start);
     clock.SetGranularity(c.granularity);
     Pause(clock, 2);
-    EXPECT_GE(clock.time_of_day(), c.start + 2.0 - 0.01);
-    EXPECT_LE(clock.time_of_day(), c.start + 2.0 + 0.06);
+    EXPECT_GE(clock.timeOfDay(), c.start + 2.0 - 0.01);
+    EXPECT_LE(clock.timeOfDay(), c.start + 2.0 + 0.06);
   }
 }
 
@@ -34,7 +34,7 @@ TEST_F(PauseTest, ExactClockEndsAtOrAfterTheEnd) {
   FakeClock clock(100.0);
   Pause(clock, 2);
   EXPECT_GE(clock.SecondsSinceMidnight(), 102.0f);
-  EXPECT_LT(clock.time_of_day(), 102.06);
+  EXPECT_LT(clock.timeOfDay(), 102.06);
 }
 
 TEST_F(PauseTest, CrossesMidnight) {
@@ -42,14 +42,14 @@ TEST_F(PauseTest, CrossesMidnight) {
   clock.SetGranularity(0.01);
   Pause(clock, 5);
   EXPECT_GE(clock.SecondsSinceMidnight(), 3.0f);
-  EXPECT_LT(clock.time_of_day(), 3.06);
-  EXPECT_NEAR(clock.total_slept(), 5.0, 0.06);
+  EXPECT_LT(clock.timeOfDay(), 3.06);
+  EXPECT_NEAR(clock.totalSlept(), 5.0, 0.06);
 }
 
 TEST_F(PauseTest, ZeroPauseInLastTenthOfDayWaitsForMidnight) {
   FakeClock clock(86399.95);
   Pause(clock, 0);
-  EXPECT_GT(clock.total_slept(), 0.0);
+  EXPECT_GT(clock.totalSlept(), 0.0);
   EXPECT_LE(clock.SecondsSinceMidnight(), 1.0f);
 }
 
@@ -58,7 +58,7 @@ TEST_F(PauseTest, NonPositivePauseReturnsAtOnce) {
     SCOPED_TRACE(seconds);
     FakeClock clock(500.0);
     Pause(clock, seconds);
-    EXPECT_EQ(clock.total_slept(), 0.0);
+    EXPECT_EQ(clock.totalSlept(), 0.0);
   }
 }
 
@@ -66,23 +66,23 @@ TEST_F(PauseTest, PendingStopSignalReturnsAtOnce) {
   RequestStop(SIGINT);
   FakeClock clock(100.0);
   Pause(clock, 30);
-  EXPECT_EQ(clock.total_slept(), 0.0);
-  FakeClock near_midnight(86399.5);
-  Pause(near_midnight, 10);
-  EXPECT_EQ(near_midnight.total_slept(), 0.0);
+  EXPECT_EQ(clock.totalSlept(), 0.0);
+  FakeClock nearMidnight(86399.5);
+  Pause(nearMidnight, 10);
+  EXPECT_EQ(nearMidnight.totalSlept(), 0.0);
 }
 
 // Raises the stop flag on the n-th sleep, as a signal arriving mid-pause would.
 class StoppingClock : public FakeClock {
  public:
-  StoppingClock(double start, int stop_on_sleep) : FakeClock(start), sleeps_left_(stop_on_sleep) {}
+  StoppingClock(double start, int stopOnSleep) : FakeClock(start), sleepsLeft_(stopOnSleep) {}
   void Sleep(double seconds) override {
     FakeClock::Sleep(seconds);
-    if (--sleeps_left_ == 0) RequestStop(SIGTERM);
+    if (--sleepsLeft_ == 0) RequestStop(SIGTERM);
   }
 
  private:
-  int sleeps_left_;
+  int sleepsLeft_;
 };
 
 TEST_F(PauseTest, StopSignalDuringPauseEndsIt) {
@@ -96,7 +96,7 @@ TEST_F(PauseTest, StopSignalDuringPauseEndsIt) {
     RequestStop(0);
     StoppingClock clock(c.start, 3);
     Pause(clock, c.seconds);
-    EXPECT_LE(clock.total_slept(), 3 * 0.05 + 1e-6);
+    EXPECT_LE(clock.totalSlept(), 3 * 0.05 + 1e-6);
   }
 }
 

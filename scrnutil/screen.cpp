@@ -34,26 +34,26 @@ std::uint8_t Screen::ConsoleAttribute() const {
 
 void Screen::Clear() {
   cells_.fill(Cell{kBlank, ConsoleAttribute()});
-  cursor_row_ = 1;
-  cursor_column_ = 1;
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
   ++version_;
 }
 
 void Screen::MoveCursor(int row, int column) {
-  cursor_row_ = row;
-  cursor_column_ = column;
+  cursorRow_ = row;
+  cursorColumn_ = column;
   ++version_;
 }
 
 void Screen::WriteAtCursor(std::string_view text) {
   const std::uint8_t attribute = ConsoleAttribute();
   for (char byte : text) {
-    At(cursor_row_, cursor_column_) = Cell{static_cast<std::uint8_t>(byte), attribute};
-    if (++cursor_column_ > kColumns) {
-      cursor_column_ = 1;
-      if (++cursor_row_ > kRows) {
+    At(cursorRow_, cursorColumn_) = Cell{static_cast<std::uint8_t>(byte), attribute};
+    if (++cursorColumn_ > kColumns) {
+      cursorColumn_ = 1;
+      if (++cursorRow_ > kRows) {
         ScrollUpOneRow();
-        cursor_row_ = kRows;
+        cursorRow_ = kRows;
       }
     }
   }

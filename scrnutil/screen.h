@@ -44,8 +44,8 @@ class Screen {
   // Console: blanks in the current colours everywhere, cursor to (1, 1).
   void Clear();
   void MoveCursor(int row, int column);
-  int cursor_row() const { return cursor_row_; }
-  int cursor_column() const { return cursor_column_; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
   // Console character output: each byte is stored as it is (no control codes are acted on)
   // at the cursor in the current colours; the cursor advances, wraps to the next row, and
   // past the last cell the screen scrolls up one row.
@@ -62,8 +62,8 @@ class Screen {
   std::array<Cell, kRows * kColumns> cells_;
   int foreground_ = 7;
   int background_ = 0;
-  int cursor_row_ = 1;
-  int cursor_column_ = 1;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
   std::uint64_t version_ = 0;
 };
 

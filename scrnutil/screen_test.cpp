@@ -25,8 +25,8 @@ TEST(ScreenTest, FreshScreenIsBlankGreyOnBlackWithCursorHome) {
   }
   EXPECT_EQ(screen.foreground(), 7);
   EXPECT_EQ(screen.background(), 0);
-  EXPECT_EQ(screen.cursor_row(), 1);
-  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cursorRow(), 1);
+  EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
 TEST(ScreenTest, ConsoleAttributeFromColours) {
@@ -59,8 +59,8 @@ TEST(ScreenTest, ClearFillsWithConsoleColoursAndHomesCursor) {
       ASSERT_EQ(screen.At(row, column), (Cell{' ', 0x1E})) << row << "," << column;
     }
   }
-  EXPECT_EQ(screen.cursor_row(), 1);
-  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cursorRow(), 1);
+  EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
 TEST(ScreenTest, WriteStoresControlBytesAsGlyphs) {
@@ -76,8 +76,8 @@ TEST(ScreenTest, WriteStoresControlBytesAsGlyphs) {
   EXPECT_EQ(screen.At(3, 4), (Cell{' ', 0x07}));
   EXPECT_EQ(screen.At(3, 10), (Cell{' ', 0x07}));
   EXPECT_EQ(screen.At(4, 1), (Cell{' ', 0x07}));
-  EXPECT_EQ(screen.cursor_row(), 3);
-  EXPECT_EQ(screen.cursor_column(), 10);
+  EXPECT_EQ(screen.cursorRow(), 3);
+  EXPECT_EQ(screen.cursorColumn(), 10);
 }
 
 TEST(ScreenTest, WriteWrapsToNextRow) {
@@ -86,8 +86,8 @@ TEST(ScreenTest, WriteWrapsToNextRow) {
   screen.WriteAtCursor("ABCD");
   EXPECT_EQ(screen.RowText(2, 78, 80), " AB");
   EXPECT_EQ(screen.RowText(3, 1, 3), "CD ");
-  EXPECT_EQ(screen.cursor_row(), 3);
-  EXPECT_EQ(screen.cursor_column(), 3);
+  EXPECT_EQ(screen.cursorRow(), 3);
+  EXPECT_EQ(screen.cursorColumn(), 3);
 }
 
 TEST(ScreenTest, WritePastLastCellScrollsWholeScreenUp) {
@@ -107,8 +107,8 @@ TEST(ScreenTest, WritePastLastCellScrollsWholeScreenUp) {
   for (int column = 2; column <= Screen::kColumns; ++column) {
     ASSERT_EQ(screen.At(25, column), (Cell{' ', 0x1F})) << column;
   }
-  EXPECT_EQ(screen.cursor_row(), 25);
-  EXPECT_EQ(screen.cursor_column(), 2);
+  EXPECT_EQ(screen.cursorRow(), 25);
+  EXPECT_EQ(screen.cursorColumn(), 2);
 }
 
 TEST(ScreenTest, FillingLastCellScrollsAndLeavesCursorAtStartOfBottomRow) {
@@ -119,8 +119,8 @@ TEST(ScreenTest, FillingLastCellScrollsAndLeavesCursorAtStartOfBottomRow) {
   EXPECT_EQ(screen.At(24, 1).character, 'Y');
   EXPECT_EQ(screen.At(24, 80).character, 'q');
   EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
-  EXPECT_EQ(screen.cursor_row(), 25);
-  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cursorRow(), 25);
+  EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
 TEST(ScreenTest, RowTextReadsCharactersOnly) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "base/stop_error.h"
-#include "scrnutil/frames.h"
 
 namespace vesperton {
 
@@ -22,9 +21,9 @@ std::uint8_t FillAttribute(const Screen& screen, int top, int left) {
   return screen.At(top - 1, left - 1).attribute;
 }
 
-void CopyRow(Screen& screen, int from_row, int to_row, int left, int right) {
-  const Cell* from = &screen.At(from_row, left);
-  std::copy(from, from + (right - left + 1), &screen.At(to_row, left));
+void CopyRow(Screen& screen, int fromRow, int toRow, int left, int right) {
+  const Cell* from = &screen.At(fromRow, left);
+  std::copy(from, from + (right - left + 1), &screen.At(toRow, left));
 }
 
 // Columns left..right of the row: the text, then blanks, all in the attribute fill. A text
@@ -39,42 +38,7 @@ void WriteRow(Screen& screen, int row, int left, int right, std::string_view tex
   std::fill(cell, end, Cell{' ', fill});
 }
 
-void BlankRow(Screen& screen, int row, int left, int right, std::uint8_t attribute) {
-  for (int column = left; column <= right; ++column) screen.At(row, column) = Cell{' ', attribute};
-}
-
-// Moves the window's rows up (direction 1) or down (-1) by `lines`, blanking the freed rows;
-// lines outside 1..height-1 blank the whole window.
-void ScrollRows(Screen& screen, int top, int left, int bottom, int right, int lines, int direction,
-                std::uint8_t fill) {
-  const int height = bottom - top + 1;
-  if (lines <= 0 || lines >= height) lines = height;
-  if (direction == 1) {
-    for (int row = top; row + lines <= bottom; ++row) {
-      CopyRow(screen, row + lines, row, left, right);
-    }
-    for (int row = bottom - lines + 1; row <= bottom; ++row) {
-      BlankRow(screen, row, left, right, fill);
-    }
-  } else {
-    for (int row = bottom; row - lines >= top; --row) {
-      CopyRow(screen, row - lines, row, left, right);
-    }
-    for (int row = top; row < top + lines; ++row) BlankRow(screen, row, left, right, fill);
-  }
-  screen.MarkChanged();
-}
-
 }  // namespace
-
-void ScrollAndShow(Screen& screen, int top, int left, int bottom, int right, int lines,
-                   int direction, std::string_view text) {
-  if (direction != 1 && direction != -1) return;
-  CheckWindow(top, left, bottom, right, "ScrollAndShow");
-  const std::uint8_t fill = FillAttribute(screen, top, left);
-  ScrollRows(screen, top, left, bottom, right, lines, direction, fill);
-  PutText(screen, text, direction == 1 ? bottom : top, left, fill);
-}
 
 LogWindow::LogWindow(int top, int left, int bottom, int right)
     : top_(top), left_(left), bottom_(bottom), right_(right) {

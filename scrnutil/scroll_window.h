@@ -10,23 +10,15 @@
 
 namespace vesperton {
 
-// Scrolls the window rows top..bottom, columns left..right, by `lines` rows: up for direction 1
-// (text then goes on the bottom row), down for -1 (text on the top row). lines outside
-// 1..height-1 blank the whole window. Freed rows and the text take the attribute of the cell
-// diagonally above-left of the window (the frame there). The text is not cut at the window's
-// edge. Any other direction changes nothing. Leaves cursor and console colours alone.
-// Throws StopError(kIllegalFunctionCall) when top < 2 or left < 2, or when the window is empty
-// or does not fit on the screen.
-void ScrollAndShow(Screen& screen, int top, int left, int bottom, int right, int lines,
-                   int direction, std::string_view text);
-
-// The log window: ScrollAndShow(top, left, bottom, right, 1, 1, text) over and over, without
-// moving cells on every line. Show() only keeps the text; FlushTo() brings the screen to exactly
-// the state the same sequence of ScrollAndShow calls would have given, provided nobody else
-// changed the window or the cell above-left of it meanwhile. Show() never allocates.
+// The status screen's log window, rows top..bottom and columns left..right: each line shown
+// scrolls the window up one row and takes the freed bottom row, in the attribute of the cell
+// diagonally above-left of the window (the frame there). Show() only keeps the text; FlushTo()
+// brings the screen to exactly the state that scrolling line by line would have given, provided
+// nobody else changed the window or the cell above-left of it meanwhile. Show() never allocates.
 class LogWindow {
  public:
-  // Throws as ScrollAndShow would for the same window.
+  // Throws StopError(kIllegalFunctionCall) when top < 2 or left < 2, or when the window is
+  // empty or does not fit on the screen.
   LogWindow(int top, int left, int bottom, int right);
   // REQUIRES: text.size() <= right - left + 1.
   void Show(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/stop_error.h"
@@ -47,72 +48,42 @@ void ExpectSameCells(const Screen& actual, const Screen& expected) {
   }
 }
 
-TEST(ScrollAndShowTest, ScrollsWindowAndShowsText) {
-  struct Case {
-    int lines;
-    int direction;
-    std::string text;
-    // The row each window row 5..20 now holds; 0 for a blank row.
-    std::vector<int> from;
-  };
-  const Case cases[] = {
-      {1, 1, "Hello", {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0}},
-      {1, -1, "Top", {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-      {3, 1, "", {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0, 0, 0}},
-      {3, -1, "x", {0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
-      {15, 1, "last", {20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {0, 1, "abc", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {16, 1, "", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {40, -1, "q", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {-2, -1, "", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "lines " << c.lines << " direction " << c.direction);
-    Screen screen = FilledScreen();
-    Screen expected = FilledScreen();
-    for (int row = kTop; row <= kBottom; ++row) {
-      const int from = c.from[row - kTop];
-      for (int column = kLeft; column <= kRight; ++column) {
-        expected.At(row, column) =
-            from == 0 ? Cell{' ', 0x47} : Cell{RowLetter(from), RowAttribute(from)};
-      }
+// The plain way to show one line in the window: every row moves up one, the bottom row is blanked
+// and then takes the text, all in the attribute of the cell above-left of the window.
+void ScrollUpAndShow(Screen& screen, int top, int left, int bottom, int right,
+                     std::string_view text) {
+  const std::uint8_t fill = screen.At(top - 1, left - 1).attribute;
+  for (int row = top; row < bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      screen.At(row, column) = screen.At(row + 1, column);
     }
-    const int text_row = c.direction == 1 ? kBottom : kTop;
-    for (std::size_t i = 0; i < c.text.size(); ++i) {
-      expected.At(text_row, kLeft + static_cast<int>(i)) =
-          Cell{static_cast<std::uint8_t>(c.text[i]), 0x47};
-    }
-
-    ScrollAndShow(screen, kTop, kLeft, kBottom, kRight, c.lines, c.direction, c.text);
-
-    ExpectSameCells(screen, expected);
-    EXPECT_EQ(screen.cursor_row(), 24);
-    EXPECT_EQ(screen.cursor_column(), 7);
-    EXPECT_EQ(screen.ConsoleAttribute(), 0x1E);
   }
+  for (int column = left; column <= right; ++column) screen.At(bottom, column) = Cell{' ', fill};
+  PutText(screen, text, bottom, left, fill);
 }
 
-TEST(ScrollAndShowTest, OtherDirectionsChangeNothing) {
-  for (int direction : {0, 2, -2}) {
-    SCOPED_TRACE(direction);
-    Screen screen = FilledScreen();
-    ScrollAndShow(screen, kTop, kLeft, kBottom, kRight, 1, direction, "text");
-    ExpectSameCells(screen, FilledScreen());
-    // Not even a window that would otherwise be refused is looked at.
-    ScrollAndShow(screen, 1, 1, 30, 90, 1, direction, "text");
-  }
-}
-
-TEST(ScrollAndShowTest, TextIsNotCutAtWindowEdge) {
+TEST(LogWindowTest, ALineScrollsTheWindowUpAndTakesTheFrameColours) {
   Screen screen = FilledScreen();
-  const std::string text(78, '#');
-  ScrollAndShow(screen, kTop, kLeft, kBottom, kRight, 1, 1, text);
-  EXPECT_EQ(screen.RowText(20, 3, 80), text);
-  EXPECT_EQ(screen.At(20, 79), (Cell{'#', 0x47}));
-  EXPECT_EQ(screen.At(21, 2), (Cell{0xBA, 0x47}));
+  Screen expected = FilledScreen();
+  for (int row = kTop; row <= kBottom; ++row) {
+    for (int column = kLeft; column <= kRight; ++column) {
+      expected.At(row, column) = row < kBottom ? Cell{RowLetter(row + 1), RowAttribute(row + 1)}
+                                               : Cell{' ', 0x47};  // grey on red, as the frame
+    }
+  }
+  for (int i = 0; i < 5; ++i) expected.At(kBottom, kLeft + i) = Cell{"Hello"[i], 0x47};
+
+  LogWindow window(kTop, kLeft, kBottom, kRight);
+  window.Show("Hello");
+  window.FlushTo(screen);
+
+  ExpectSameCells(screen, expected);
+  EXPECT_EQ(screen.cursorRow(), 24);
+  EXPECT_EQ(screen.cursorColumn(), 7);
+  EXPECT_EQ(screen.ConsoleAttribute(), 0x1E);
 }
 
-TEST(ScrollAndShowTest, RefusesWindowOffTheFrame) {
+TEST(LogWindowTest, RefusesWindowOffTheFrame) {
   struct Case {
     int top, left, bottom, right;
   };
@@ -121,18 +92,13 @@ TEST(ScrollAndShowTest, RefusesWindowOffTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "-" << c.bottom << "," << c.right);
-    Screen screen = FilledScreen();
-    for (int direction : {1, -1}) {
-      try {
-        ScrollAndShow(screen, c.top, c.left, c.bottom, c.right, 1, direction, "x");
-        ADD_FAILURE() << "no stop";
-      } catch (const StopError& error) {
-        EXPECT_EQ(error.message(), kIllegalFunctionCall);
-        EXPECT_EQ(error.place(), "ScrollAndShow");
-      }
+    try {
+      LogWindow window(c.top, c.left, c.bottom, c.right);
+      ADD_FAILURE() << "no stop";
+    } catch (const StopError& error) {
+      EXPECT_EQ(error.message(), kIllegalFunctionCall);
+      EXPECT_EQ(error.place(), "LogWindow");
     }
-    ExpectSameCells(screen, FilledScreen());
-    EXPECT_THROW(LogWindow(c.top, c.left, c.bottom, c.right), StopError);
   }
 }
 
@@ -144,11 +110,11 @@ std::string RandomText(std::mt19937& random, int width) {
   return text;
 }
 
-// The log window against one ScrollAndShow per line, compared after every flush.
-TEST(LogWindowTest, MatchesScrollAndShowLineByLine) {
+// The log window against the plain scroll of one line at a time, compared after every flush.
+TEST(LogWindowTest, MatchesThePlainScrollLineByLine) {
   struct Case {
     int top, left, bottom, right;
-    int flush_one_in;  // chance of a flush after each line
+    int flushOneIn;  // chance of a flush after each line
   };
   const Case cases[] = {
       {5, 3, 20, 78, 3},  {5, 3, 20, 78, 40}, {3, 3, 3, 10, 2},
@@ -157,14 +123,14 @@ TEST(LogWindowTest, MatchesScrollAndShowLineByLine) {
   std::mt19937 random(20240611);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "-" << c.bottom << "," << c.right
-                                    << " flush 1 in " << c.flush_one_in);
+                                    << " flush 1 in " << c.flushOneIn);
     Screen reference = FilledScreen();
     Screen fast = FilledScreen();
     LogWindow window(c.top, c.left, c.bottom, c.right);
-    std::uniform_int_distribution<int> flush(1, c.flush_one_in);
+    std::uniform_int_distribution<int> flush(1, c.flushOneIn);
     for (int line = 0; line < 600; ++line) {
       const std::string text = RandomText(random, c.right - c.left + 1);
-      ScrollAndShow(reference, c.top, c.left, c.bottom, c.right, 1, 1, text);
+      ScrollUpAndShow(reference, c.top, c.left, c.bottom, c.right, text);
       window.Show(text);
       ASSERT_TRUE(window.HasPending());
       if (flush(random) == 1) {

@@ -20,7 +20,7 @@ TEST(ShowTextTest, PlacesTextAtGivenOrCentredColumn) {
     int row;
     int column;
     int length;
-    int first_column;
+    int firstColumn;
   };
   const Case cases[] = {
       {5, 0, 23, 29}, {5, 0, 36, 22},  {5, -40, 4, 38}, {5, 0, 1, 40},
@@ -32,16 +32,16 @@ TEST(ShowTextTest, PlacesTextAtGivenOrCentredColumn) {
                  << "row " << c.row << " column " << c.column << " length " << c.length);
     Screen screen;
     ShowText(screen, c.row, c.column, 14, 1, Letters(c.length));
-    const int last_column = c.first_column + c.length - 1;
-    EXPECT_EQ(screen.RowText(c.row, c.first_column, last_column), Letters(c.length));
-    for (int column = c.first_column; column <= last_column; ++column) {
+    const int lastColumn = c.firstColumn + c.length - 1;
+    EXPECT_EQ(screen.RowText(c.row, c.firstColumn, lastColumn), Letters(c.length));
+    for (int column = c.firstColumn; column <= lastColumn; ++column) {
       ASSERT_EQ(screen.At(c.row, column).attribute, 0x1E) << column;
     }
-    if (c.first_column > 1) {
-      EXPECT_EQ(screen.At(c.row, c.first_column - 1), (Cell{' ', 0x07}));
+    if (c.firstColumn > 1) {
+      EXPECT_EQ(screen.At(c.row, c.firstColumn - 1), (Cell{' ', 0x07}));
     }
-    if (last_column < 80) {
-      EXPECT_EQ(screen.At(c.row, last_column + 1), (Cell{' ', 0x07}));
+    if (lastColumn < 80) {
+      EXPECT_EQ(screen.At(c.row, lastColumn + 1), (Cell{' ', 0x07}));
     }
     EXPECT_EQ(screen.foreground(), 14);
     EXPECT_EQ(screen.background(), 1);
@@ -51,8 +51,8 @@ TEST(ShowTextTest, PlacesTextAtGivenOrCentredColumn) {
 TEST(ShowTextTest, EmptyTextOnlyMovesCursorAndSetsColours) {
   Screen screen;
   ShowText(screen, 9, 0, 12, 3, "");
-  EXPECT_EQ(screen.cursor_row(), 9);
-  EXPECT_EQ(screen.cursor_column(), 40);
+  EXPECT_EQ(screen.cursorRow(), 9);
+  EXPECT_EQ(screen.cursorColumn(), 40);
   EXPECT_EQ(screen.ConsoleAttribute(), 0x3C);
   EXPECT_EQ(screen.RowText(9), std::string(80, ' '));
 }
@@ -62,8 +62,8 @@ TEST(ShowTextTest, LongTextWrapsThroughTheCursor) {
   ShowText(screen, 3, 75, 7, 0, "0123456789");
   EXPECT_EQ(screen.RowText(3, 75, 80), "012345");
   EXPECT_EQ(screen.RowText(4, 1, 5), "6789 ");
-  EXPECT_EQ(screen.cursor_row(), 4);
-  EXPECT_EQ(screen.cursor_column(), 5);
+  EXPECT_EQ(screen.cursorRow(), 4);
+  EXPECT_EQ(screen.cursorColumn(), 5);
 }
 
 TEST(ShowTextTest, StopsOffScreenAfterSettingColoursOnly) {
@@ -90,8 +90,8 @@ TEST(ShowTextTest, StopsOffScreenAfterSettingColoursOnly) {
       EXPECT_EQ(error.place(), "ShowText");
     }
     EXPECT_EQ(screen.ConsoleAttribute(), 0x4F);
-    EXPECT_EQ(screen.cursor_row(), 2);
-    EXPECT_EQ(screen.cursor_column(), 3);
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cursorColumn(), 3);
     for (int row = 1; row <= Screen::kRows; ++row) {
       ASSERT_EQ(screen.RowText(row), std::string(80, ' ')) << row;
     }

@@ -11,14 +11,14 @@ namespace {
 struct Tone {
   int hertz;
   double ticks;
-  double slept_before;
+  double sleptBefore;
 };
 
 class RecordingSpeaker : public Speaker {
  public:
   explicit RecordingSpeaker(const FakeClock& clock) : clock_(clock) {}
-  void StartTone(int hertz, double clock_ticks) override {
-    tones.push_back({hertz, clock_ticks, clock_.total_slept()});
+  void StartTone(int hertz, double clockTicks) override {
+    tones.push_back({hertz, clockTicks, clock_.totalSlept()});
   }
   std::vector<Tone> tones;
 
@@ -38,9 +38,9 @@ TEST(SoundSignalTest, ThreeTonesOneTickApart) {
     SCOPED_TRACE(i);
     EXPECT_EQ(speaker.tones[i].hertz, expected[i].hertz);
     EXPECT_DOUBLE_EQ(speaker.tones[i].ticks, expected[i].ticks);
-    EXPECT_NEAR(speaker.tones[i].slept_before, expected[i].slept_before, 1e-12);
+    EXPECT_NEAR(speaker.tones[i].sleptBefore, expected[i].sleptBefore, 1e-12);
   }
-  EXPECT_NEAR(clock.total_slept(), 2 * tick, 1e-12);
+  EXPECT_NEAR(clock.totalSlept(), 2 * tick, 1e-12);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kRoundingSlack = 1e-6;
 }  // namespace
 
-FakeClock::FakeClock(double seconds_since_midnight, CalendarDate today)
-    : today_(today), time_of_day_(seconds_since_midnight) {}
+FakeClock::FakeClock(double secondsSinceMidnight, CalendarDate today)
+    : today_(today), timeOfDay_(secondsSinceMidnight) {}
 
 float FakeClock::SecondsSinceMidnight() {
-  double reported = time_of_day_;
+  double reported = timeOfDay_;
   if (granularity_ > 0.0) {
-    reported = std::floor(time_of_day_ / granularity_ + kRoundingSlack) * granularity_;
+    reported = std::floor(timeOfDay_ / granularity_ + kRoundingSlack) * granularity_;
   }
   const float seconds = static_cast<float>(reported);
   // A time a hair before midnight must not read as 86400 in single precision.
@@ -26,8 +26,8 @@ float FakeClock::SecondsSinceMidnight() {
 
 void FakeClock::Sleep(double seconds) {
   if (seconds <= 0.0) return;
-  total_slept_ += seconds;
-  time_of_day_ = std::fmod(time_of_day_ + seconds, kSecondsPerDay);
+  totalSlept_ += seconds;
+  timeOfDay_ = std::fmod(timeOfDay_ + seconds, kSecondsPerDay);
 }
 
 }  // namespace vesperton

@@ -9,7 +9,7 @@ namespace vesperton {
 // the program sleeps. Sleeping past midnight wraps the time of day (the date stays).
 class FakeClock : public Clock {
  public:
-  explicit FakeClock(double seconds_since_midnight = 0.0, CalendarDate today = {});
+  explicit FakeClock(double secondsSinceMidnight = 0.0, CalendarDate today = {});
 
   CalendarDate Today() override { return today_; }
   // The time of day, rounded down to the granularity when one is set.
@@ -19,20 +19,20 @@ class FakeClock : public Clock {
 
   void SetToday(CalendarDate today) { today_ = today; }
   // REQUIRES: 0 <= seconds < 86400.
-  void SetTimeOfDay(double seconds) { time_of_day_ = seconds; }
+  void SetTimeOfDay(double seconds) { timeOfDay_ = seconds; }
   // Report the time only in steps of `seconds` (0.01 as a real clock does); 0 for exact.
   void SetGranularity(double seconds) { granularity_ = seconds; }
 
   // The exact time of day.
-  double time_of_day() const { return time_of_day_; }
+  double timeOfDay() const { return timeOfDay_; }
   // All sleeping so far, in seconds.
-  double total_slept() const { return total_slept_; }
+  double totalSlept() const { return totalSlept_; }
 
  private:
   CalendarDate today_;
-  double time_of_day_;
+  double timeOfDay_;
   double granularity_ = 0.0;
-  double total_slept_ = 0.0;
+  double totalSlept_ = 0.0;
 };
 
 }  // namespace vesperton

@@ -11,16 +11,16 @@ TEST(FakeClockTest, SleepAdvancesTimeAndAddsUp) {
   clock.Sleep(0.25);
   clock.Sleep(-3.0);
   clock.Sleep(0.0);
-  EXPECT_DOUBLE_EQ(clock.time_of_day(), 101.75);
+  EXPECT_DOUBLE_EQ(clock.timeOfDay(), 101.75);
   EXPECT_FLOAT_EQ(clock.SecondsSinceMidnight(), 101.75f);
-  EXPECT_DOUBLE_EQ(clock.total_slept(), 1.75);
+  EXPECT_DOUBLE_EQ(clock.totalSlept(), 1.75);
 }
 
 TEST(FakeClockTest, SleepWrapsAtMidnight) {
   FakeClock clock(86399.0);
   clock.Sleep(3.5);
-  EXPECT_DOUBLE_EQ(clock.time_of_day(), 2.5);
-  EXPECT_DOUBLE_EQ(clock.total_slept(), 3.5);
+  EXPECT_DOUBLE_EQ(clock.timeOfDay(), 2.5);
+  EXPECT_DOUBLE_EQ(clock.totalSlept(), 3.5);
 }
 
 TEST(FakeClockTest, HairBeforeMidnightReadsAsMidnight) {

@@ -39,17 +39,17 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-BulletinWriter::BulletinWriter(const std::string& path, const std::string& shown_name)
-    : shown_name_(shown_name), write_(::write) {
-  const std::string place = "open " + shown_name_;
+BulletinWriter::BulletinWriter(const std::string& path, const std::string& shownName)
+    : shownName_(shownName), write_(::write) {
+  const std::string place = "open " + shownName_;
   if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
   target_ = ResolveLink(path);
   const std::size_t slash = target_.rfind('/');
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  directory_ = name_start == 0 ? "./" : target_.substr(0, name_start);
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  directory_ = nameStart == 0 ? "./" : target_.substr(0, nameStart);
   mode_ = ModeOfReplaced(place);
   buffer_.reserve(kBufferSize);
-  CreateTemporary(target_.substr(name_start), place);
+  CreateTemporary(target_.substr(nameStart), place);
 }
 
 BulletinWriter::~BulletinWriter() { Abandon(); }
@@ -125,7 +125,7 @@ void BulletinWriter::SetWriteFunctionForTest(WriteFunction fn) {
 }
 
 void BulletinWriter::RequireOpen(const char* operation) const {
-  if (fd_ < 0) throw StopError(kIllegalFunctionCall, operation + shown_name_);
+  if (fd_ < 0) throw StopError(kIllegalFunctionCall, operation + shownName_);
 }
 
 void BulletinWriter::Flush(const char* operation) {
@@ -143,9 +143,9 @@ void BulletinWriter::WriteOut(std::string_view bytes, const char* operation) {
   }
 }
 
-void BulletinWriter::Fail(int error_number, const char* operation) {
+void BulletinWriter::Fail(int errorNumber, const char* operation) {
   Abandon();
-  StopOnErrno(error_number, operation + shown_name_);
+  StopOnErrno(errorNumber, operation + shownName_);
 }
 
 void BulletinWriter::SyncDirectory() const noexcept {

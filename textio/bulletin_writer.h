@@ -16,14 +16,14 @@ class BulletinWriter {
  public:
   using WriteFunction = ssize_t (*)(int fd, const void* buffer, std::size_t count);
 
-  // Prepares to replace path; shown_name names it in stop places ("open BULL5.BBS"). When path
+  // Prepares to replace path; shownName names it in stop places ("open BULL5.BBS"). When path
   // is a symbolic link to an existing file, that file is replaced and the link kept.
   // Stops with "Path/File access error" for a directory or a bulletin without its owner write
   // bit (the read-only attribute; it holds even for root), "Path not found" when the directory
   // is missing, "Bad file name" for a name holding a NUL byte, and the errno table otherwise.
   // The temporary file is ".<name>.XXXXXX" in the bulletin's directory (a very long name is cut
   // so the temporary name stays within the system's limit).
-  BulletinWriter(const std::string& path, const std::string& shown_name);
+  BulletinWriter(const std::string& path, const std::string& shownName);
   BulletinWriter(const BulletinWriter&) = delete;
   BulletinWriter& operator=(const BulletinWriter&) = delete;
   // Abandon()s unless committed; never throws.
@@ -55,11 +55,11 @@ class BulletinWriter {
   void RequireOpen(const char* operation) const;
   void Flush(const char* operation);
   void WriteOut(std::string_view bytes, const char* operation);
-  // Drops the temporary file, then stops with error_number's message at operation's place.
-  [[noreturn]] void Fail(int error_number, const char* operation);
+  // Drops the temporary file, then stops with errorNumber's message at operation's place.
+  [[noreturn]] void Fail(int errorNumber, const char* operation);
   void SyncDirectory() const noexcept;
 
-  std::string shown_name_;
+  std::string shownName_;
   std::string target_;     // the file replaced: path with a symbolic link resolved
   std::string directory_;  // where target_ and the temporary file live, ending in "/"
   std::string temporary_;  // empty once committed or abandoned

@@ -22,16 +22,16 @@ namespace {
 using namespace std::string_literals;
 
 // Write hooks: each fault test sets what the next writes do.
-int failing_errno = 0;
+int failingErrno = 0;
 ssize_t FailingWrite(int, const void*, std::size_t) {
-  errno = failing_errno;
+  errno = failingErrno;
   return -1;
 }
 
-int dribble_calls = 0;
+int dribbleCalls = 0;
 // Takes at most 5 bytes a call and is interrupted every third call.
 ssize_t DribblingWrite(int fd, const void* buffer, std::size_t count) {
-  if (++dribble_calls % 3 == 0) {
+  if (++dribbleCalls % 3 == 0) {
     errno = EINTR;
     return -1;
   }
@@ -81,16 +81,16 @@ TEST_F(BulletinWriterTest, BulletinHoldsExactlyTheBytesWritten) {
 }
 
 TEST_F(BulletinWriterTest, PiecesLargerThanTheBufferKeepTheirOrder) {
-  const std::string big_a(100'000, 'a');
-  const std::string big_b(65'536, 'b');
+  const std::string bigA(100'000, 'a');
+  const std::string bigB(65'536, 'b');
   BulletinWriter writer(path_, "BULL5.BBS");
   writer.Write("1");
-  writer.Write(big_a);
+  writer.Write(bigA);
   writer.Write("2");
-  writer.Write(big_b);
+  writer.Write(bigB);
   writer.WriteLine("3");
   writer.Commit();
-  EXPECT_EQ(ReadFile(path_), "1" + big_a + "2" + big_b + "3\r\n");
+  EXPECT_EQ(ReadFile(path_), "1" + bigA + "2" + bigB + "3\r\n");
 }
 
 TEST_F(BulletinWriterTest, LongerOldBulletinIsFullyReplaced) {
@@ -197,13 +197,13 @@ TEST_F(BulletinWriterTest, UnusableNamesStopAtOpen) {
 
 TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
   struct Case {
-    int error_number;
+    int errorNumber;
     const char* message;
   };
   for (const Case& c : {Case{ENOSPC, "Disk full"}, Case{EIO, "Device I/O error"}}) {
     SCOPED_TRACE(c.message);
     WriteFile(path_, "old");
-    failing_errno = c.error_number;
+    failingErrno = c.errorNumber;
     {
       BulletinWriter writer(path_, "BULL5.BBS");
       writer.SetWriteFunctionForTest(FailingWrite);
@@ -223,7 +223,7 @@ TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
 
 TEST_F(BulletinWriterTest, FailureWhileCommittingStopsAtClose) {
   WriteFile(path_, "old");
-  failing_errno = ENOSPC;
+  failingErrno = ENOSPC;
   {
     BulletinWriter writer(path_, "BULL5.BBS");
     writer.SetWriteFunctionForTest(FailingWrite);
@@ -241,7 +241,7 @@ TEST_F(BulletinWriterTest, FailureWhileCommittingStopsAtClose) {
 }
 
 TEST_F(BulletinWriterTest, ShortAndInterruptedWritesAreCarriedOn) {
-  dribble_calls = 0;
+  dribbleCalls = 0;
   std::string expected;
   BulletinWriter writer(path_, "BULL5.BBS");
   writer.SetWriteFunctionForTest(DribblingWrite);

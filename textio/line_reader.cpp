@@ -83,9 +83,9 @@ off_t FixedSize(int fd) {
 
 }  // namespace
 
-LineReader LineReader::Open(const std::string& path, const std::string& shown_name) {
-  const std::string place = "open " + shown_name;
-  LineReader reader(OpenForReading(path, place), shown_name);
+LineReader LineReader::Open(const std::string& path, const std::string& shownName) {
+  const std::string place = "open " + shownName;
+  LineReader reader(OpenForReading(path, place), shownName);
   struct stat status;
   // Opening a directory read-only succeeds on this system; the log must be a file.
   if (::fstat(reader.fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -94,16 +94,13 @@ LineReader LineReader::Open(const std::string& path, const std::string& shown_na
   return reader;
 }
 
-LineReader::LineReader(int fd, std::string shown_name, std::size_t block_size)
-    : fd_(fd),
-      shown_name_(std::move(shown_name)),
-      block_size_(block_size),
-      remaining_(FixedSize(fd)) {}
+LineReader::LineReader(int fd, std::string shownName, std::size_t blockSize)
+    : fd_(fd), shownName_(std::move(shownName)), blockSize_(blockSize), remaining_(FixedSize(fd)) {}
 
 LineReader::LineReader(LineReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      shown_name_(std::move(other.shown_name_)),
-      block_size_(other.block_size_),
+      shownName_(std::move(other.shownName_)),
+      blockSize_(other.blockSize_),
       buffer_(std::move(other.buffer_)),
       block_(std::exchange(other.block_, nullptr)),
       pos_(other.pos_),
@@ -111,7 +108,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       spill_(std::move(other.spill_)),
       remaining_(other.remaining_),
       exhausted_(other.exhausted_),
-      hit_end_mark_(other.hit_end_mark_) {}
+      hitEndMark_(other.hitEndMark_) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -120,14 +117,14 @@ LineReader::~LineReader() {
 void LineReader::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) StopOnErrno(errno, "close " + shown_name_);
+  if (::close(fd) != 0) StopOnErrno(errno, "close " + shownName_);
 }
 
 bool LineReader::AtEnd() {
-  if (hit_end_mark_) return true;
+  if (hitEndMark_) return true;
   if (pos_ == end_ && !EnsureByte()) return true;
-  hit_end_mark_ = block_[pos_] == kEndMark;
-  return hit_end_mark_;
+  hitEndMark_ = block_[pos_] == kEndMark;
+  return hitEndMark_;
 }
 
 std::string_view LineReader::ReadLine() {
@@ -150,27 +147,27 @@ void LineReader::ReadLine(std::string* line) { line->assign(ReadLine()); }
 void LineReader::GatherLine() {
   spill_.clear();
   // A CR right after a LF kept in the line is kept too; a NUL in between breaks that tie.
-  bool after_kept_line_feed = false;
+  bool afterKeptLineFeed = false;
   while (EnsureByte()) {
     const std::size_t special = NextSpecial();
     if (special > pos_) {
       spill_.append(block_ + pos_, special - pos_);
       pos_ = special;
-      after_kept_line_feed = false;
+      afterKeptLineFeed = false;
       if (pos_ == end_) continue;
     }
     const char byte = block_[pos_++];
     if (byte == kEndMark) {
       --pos_;  // stays unread: AtEnd() holds from here on
-      hit_end_mark_ = true;
+      hitEndMark_ = true;
       return;
     }
-    if (byte == kCarriageReturn && !after_kept_line_feed) {
+    if (byte == kCarriageReturn && !afterKeptLineFeed) {
       ConsumeLineEndAfterCr();
       return;
     }
     if (byte != kNul) spill_.push_back(byte);
-    after_kept_line_feed = byte == kLineFeed;
+    afterKeptLineFeed = byte == kLineFeed;
   }
 }
 
@@ -188,25 +185,25 @@ void LineReader::WaitUntilReadable() const {
 
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
-  if (exhausted_ || hit_end_mark_) return false;
-  if (buffer_.empty()) buffer_.resize(2 * block_size_);
-  char* const next_block = block_ == buffer_.data() ? buffer_.data() + block_size_ : buffer_.data();
-  std::size_t wanted = block_size_;
+  if (exhausted_ || hitEndMark_) return false;
+  if (buffer_.empty()) buffer_.resize(2 * blockSize_);
+  char* const nextBlock = block_ == buffer_.data() ? buffer_.data() + blockSize_ : buffer_.data();
+  std::size_t wanted = blockSize_;
   if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
   ssize_t count = 0;
   if (wanted > 0) {
     if (remaining_ < 0) WaitUntilReadable();
     do {
-      count = ::read(fd_, next_block, wanted);
+      count = ::read(fd_, nextBlock, wanted);
     } while (count < 0 && errno == EINTR);
   }
-  if (count < 0) StopOnErrno(errno, "read " + shown_name_);
+  if (count < 0) StopOnErrno(errno, "read " + shownName_);
   if (count == 0) {
     exhausted_ = true;
     return false;
   }
   if (remaining_ >= 0) remaining_ -= count;
-  block_ = next_block;
+  block_ = nextBlock;
   pos_ = 0;
   end_ = static_cast<std::size_t>(count);
   return true;

@@ -17,14 +17,14 @@ class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
 
-  // Opens `path` for reading; shown_name names the file in stop places ("open ACTIVITY.LOG").
+  // Opens `path` for reading; shownName names the file in stop places ("open ACTIVITY.LOG").
   // Stops with the errno table, or "Path/File access error" when path is a directory.
   // A regular file is read only as far as it reached at open time, since the host may still be
   // appending; pipes and other kinds are read to their end.
-  static LineReader Open(const std::string& path, const std::string& shown_name);
+  static LineReader Open(const std::string& path, const std::string& shownName);
 
-  // Takes ownership of fd. block_size (> 0) is how much one read(2) asks for.
-  explicit LineReader(int fd, std::string shown_name, std::size_t block_size = kDefaultBlockSize);
+  // Takes ownership of fd. blockSize (> 0) is how much one read(2) asks for.
+  explicit LineReader(int fd, std::string shownName, std::size_t blockSize = kDefaultBlockSize);
   LineReader(LineReader&& other) noexcept;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -58,8 +58,8 @@ class LineReader {
   void ConsumeLineEndAfterCr();
 
   int fd_;
-  std::string shown_name_;
-  std::size_t block_size_;
+  std::string shownName_;
+  std::size_t blockSize_;
   // Two blocks, allocated at the first read. Each read goes to the one the last line did not
   // come from, so that a line handed out stays whole until the next ReadLine.
   std::vector<char> buffer_;
@@ -70,7 +70,7 @@ class LineReader {
   // Bytes still to be read from a regular file; -1 when the file is read to its end.
   off_t remaining_;
   bool exhausted_ = false;
-  bool hit_end_mark_ = false;
+  bool hitEndMark_ = false;
 };
 
 }  // namespace vesperton

@@ -75,24 +75,24 @@ TEST_F(LineReaderTest, SplitsLinesByTheHostRulesAtAnyBlockSize) {
       {"a\r\n\x1a\r\nb\r\n", {"a"}},
       {"first\r\nsecond\r\n", {"first", "second"}},
   };
-  for (const std::size_t block_size :
+  for (const std::size_t blockSize :
        {std::size_t{1}, std::size_t{2}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
     for (const LineCase& c : cases) {
       SCOPED_TRACE(testing::Message()
-                   << "block " << block_size << " bytes " << testing::PrintToString(c.bytes));
+                   << "block " << blockSize << " bytes " << testing::PrintToString(c.bytes));
       const int fd = ::open(WriteFile(c.bytes).c_str(), O_RDONLY);
       ASSERT_GE(fd, 0);
-      LineReader reader(fd, "ACTIVITY.LOG", block_size);
+      LineReader reader(fd, "ACTIVITY.LOG", blockSize);
       EXPECT_EQ(ReadAll(&reader), c.lines);
     }
   }
 }
 
 TEST_F(LineReaderTest, LineLongerThanSeveralBlocksArrivesWhole) {
-  std::string long_line(3 * LineReader::kDefaultBlockSize + 17, 'x');
-  for (std::size_t i = 0; i < long_line.size(); i += 4099) long_line[i] = 'y';
-  LineReader reader = LineReader::Open(WriteFile(long_line + "\r\nend\r\n"), "ACTIVITY.LOG");
-  EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{long_line, "end"}));
+  std::string longLine(3 * LineReader::kDefaultBlockSize + 17, 'x');
+  for (std::size_t i = 0; i < longLine.size(); i += 4099) longLine[i] = 'y';
+  LineReader reader = LineReader::Open(WriteFile(longLine + "\r\nend\r\n"), "ACTIVITY.LOG");
+  EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{longLine, "end"}));
 }
 
 TEST_F(LineReaderTest, ShorterLinesReuseTheStorageOfTheLongest) {
@@ -112,12 +112,12 @@ TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
   const std::vector<std::string> lines = {"abcd", "efgh", "ijkl", "mn", "opqrstuvwxyz", "", "z"};
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  for (const std::size_t block_size : {std::size_t{1}, std::size_t{4}, std::size_t{6},
-                                       std::size_t{7}, LineReader::kDefaultBlockSize}) {
-    SCOPED_TRACE(testing::Message() << "block " << block_size);
+  for (const std::size_t blockSize : {std::size_t{1}, std::size_t{4}, std::size_t{6},
+                                      std::size_t{7}, LineReader::kDefaultBlockSize}) {
+    SCOPED_TRACE(testing::Message() << "block " << blockSize);
     const int fd = ::open(WriteFile(bytes).c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    LineReader reader(fd, "ACTIVITY.LOG", block_size);
+    LineReader reader(fd, "ACTIVITY.LOG", blockSize);
     for (const std::string& expected : lines) {
       ASSERT_FALSE(reader.AtEnd());
       const std::string_view line = reader.ReadLine();

@@ -78,7 +78,7 @@ class DecimalDigits {
       digits_ += digit;
     } else {
       ++exponent_;
-      dropped_non_zero_ |= digit != '0';
+      droppedNonZero_ |= digit != '0';
     }
   }
   void AddFractionDigit(char digit) {
@@ -88,14 +88,14 @@ class DecimalDigits {
       digits_ += digit;
       --exponent_;
     } else {
-      dropped_non_zero_ |= digit != '0';
+      droppedNonZero_ |= digit != '0';
     }
   }
-  void Scale(int64_t power_of_ten) { exponent_ += power_of_ten; }
+  void Scale(int64_t powerOfTen) { exponent_ += powerOfTen; }
 
   double Value(bool negative) {
     if (digits_.empty()) return 0;
-    if (dropped_non_zero_) {
+    if (droppedNonZero_) {
       digits_ += '1';
       --exponent_;
     }
@@ -107,7 +107,7 @@ class DecimalDigits {
  private:
   std::string digits_;
   int64_t exponent_ = 0;
-  bool dropped_non_zero_ = false;
+  bool droppedNonZero_ = false;
 };
 
 // An exponent's sign and digits after its letter; 0 when no digit follows.
@@ -165,6 +165,12 @@ int64_t RoundHalfEven(double value) {
   double nearest = floor;
   if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0)) nearest = floor + 1;
   return static_cast<int64_t>(nearest);
+}
+
+int32_t ReadWholeNumber32(std::string_view text) {
+  return static_cast<int32_t>(std::clamp<int64_t>(RoundHalfEven(ReadNumber(text)),
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace vesperton

@@ -125,5 +125,24 @@ TEST(NumberReadTest, RoundHalfEven) {
   }
 }
 
+TEST(NumberReadTest, WholeNumbersStayWithin32Bits) {
+  const std::vector<std::pair<std::string_view, int32_t>> cases = {
+      {"32", 32},
+      {"2.5", 2},
+      {"-7.5", -8},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"-2147483649", -2147483647 - 1},
+      {"1E30", 2147483647},
+      {"-1D30", -2147483647 - 1},
+      {"&H7FFFFFFFF", 2147483647},
+      {"none", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ReadWholeNumber32(text), expected);
+  }
+}
+
 }  // namespace
 }  // namespace vesperton

@@ -114,25 +114,25 @@ std::string ExponentForm(Decimal number) {
 struct FieldShape {
   std::size_t width = 0;
   int decimals = 0;
-  bool has_point = false;
+  bool hasPoint = false;
 };
 
 FieldShape ParseFormat(std::string_view format) {
   FieldShape shape;
   shape.width = format.size();
-  int digit_places = 0;
+  int digitPlaces = 0;
   bool valid = true;
   for (const char c : format) {
     if (c == '#') {
-      ++digit_places;
-      if (shape.has_point) ++shape.decimals;
-    } else if (c == '.' && !shape.has_point) {
-      shape.has_point = true;
+      ++digitPlaces;
+      if (shape.hasPoint) ++shape.decimals;
+    } else if (c == '.' && !shape.hasPoint) {
+      shape.hasPoint = true;
     } else {
       valid = false;
     }
   }
-  if (!valid || digit_places == 0) {
+  if (!valid || digitPlaces == 0) {
     throw StopError(kIllegalFunctionCall, "format field " + std::string(format));
   }
   return shape;
@@ -143,15 +143,15 @@ std::string FormatDecimal(const Decimal& number, std::string_view format) {
   Decimal shown = number;
   RoundToDigits(&shown, shown.point + shape.decimals);
   std::string body = IntegerPart(shown);
-  if (shape.has_point) body += "." + FractionPart(shown, shape.decimals);
+  if (shape.hasPoint) body += "." + FractionPart(shown, shape.decimals);
   if (body.empty()) body = "0";
   if (number.negative) body.insert(body.begin(), '-');
   if (body.size() > shape.width) {
     if (body.size() - shape.width <= kMostExtraPositions) return "%" + body;
     return "%" + ExponentForm(number);
   }
-  const std::size_t point_at = number.negative ? 1 : 0;
-  if (body.size() < shape.width && body[point_at] == '.') body.insert(point_at, "0");
+  const std::size_t pointAt = number.negative ? 1 : 0;
+  if (body.size() < shape.width && body[pointAt] == '.') body.insert(pointAt, "0");
   return std::string(shape.width - body.size(), ' ') + body;
 }
 
@@ -174,8 +174,8 @@ std::string FractionText(float value) {
   if (number.digits.empty()) return "0";
   std::string text = number.negative ? "-" : "";
   text += IntegerPart(number);
-  const int after_point = static_cast<int>(number.digits.size()) - number.point;
-  if (after_point > 0) text += "." + FractionPart(number, after_point);
+  const int afterPoint = static_cast<int>(number.digits.size()) - number.point;
+  if (afterPoint > 0) text += "." + FractionPart(number, afterPoint);
   return text;
 }
 

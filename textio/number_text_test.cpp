@@ -118,9 +118,9 @@ TEST(NumberTextTest, FractionTextIsSevenDigitsPlainNotation) {
 }
 
 TEST(NumberTextTest, FreeFormAndTrimmed) {
-  const std::vector<std::pair<int64_t, const char*>> free_form = {
+  const std::vector<std::pair<int64_t, const char*>> freeForm = {
       {5, " 5 "}, {-5, "-5 "}, {0, " 0 "}, {1234, " 1234 "}};
-  for (const auto& [value, expected] : free_form) {
+  for (const auto& [value, expected] : freeForm) {
     SCOPED_TRACE(value);
     EXPECT_EQ(FreeForm(value), expected);
   }

@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
   vesperton::InstallStopSignalHandlers();
   const vesperton::ConsoleMode mode = vesperton::ConsoleMode::Detect();
   if (vesperton::ShowBulletin(bulletin, mode, STDIN_FILENO, STDOUT_FILENO)) return 0;
-  const int stop_signal = vesperton::PendingStopSignal();
-  return stop_signal != 0 ? 128 + stop_signal : 1;
+  const int stopSignal = vesperton::PendingStopSignal();
+  return stopSignal != 0 ? 128 + stopSignal : 1;
 }

@@ -31,7 +31,7 @@ std::string ReadToEnd(int fd) {
 }
 
 struct ViewerRun {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string out;
   std::string err;
 };
@@ -60,7 +60,7 @@ ViewerRun RunViewer(const std::string& file) {
   close(err[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }
 
@@ -85,7 +85,7 @@ TEST_F(BbsviewTest, PipedOutputIsPlainTextWithoutPauses) {
       "@0E@\r\n"
       "@PAUSE@\r\n");
   const ViewerRun run = RunViewer(folder_ + "/BULL5.BBS");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "╔══╗\n║Hi║\n╚══╝\n\n\n");
   EXPECT_EQ(run.err, "");
 }
@@ -102,7 +102,7 @@ TEST_F(BbsviewTest, UnreadableFileIsReportedWithExitCodeOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const ViewerRun run = RunViewer(c.file);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "bbsview: " + c.file + ": " + c.message + "\n");
   }

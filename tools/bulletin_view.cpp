@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
+#include "bulletin/frame_text.h"
 #include "platform/cp437.h"
 #include "platform/terminal_display.h"
 
 namespace vesperton {
 namespace {
 
-constexpr std::string_view kPauseCode = "@PAUSE@";
 constexpr std::string_view kResetColours = "\x1b[0m";
 
 int HexValue(char c) {
@@ -59,21 +59,21 @@ std::vector<std::string> RenderBulletinPages(std::string_view bulletin, bool col
   return pages;
 }
 
-bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int in_fd, int out_fd) {
+bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int inFd, int outFd) {
   const std::vector<std::string> pages = RenderBulletinPages(bulletin, mode.colour);
-  const bool pause = mode.input_is_terminal && mode.output_is_terminal;
-  if (!WriteFully(out_fd, pages.front())) return false;
+  const bool pause = mode.inputIsTerminal && mode.outputIsTerminal;
+  if (!WriteFully(outFd, pages.front())) return false;
   for (size_t page = 1; page < pages.size(); ++page) {
     if (pause) {
-      if (!WriteFully(out_fd, kMorePrompt)) return false;
-      const bool got_key = WaitForKey(in_fd) >= 0;
-      if (!WriteFully(out_fd, PromptWipe())) return false;
-      if (!got_key) {
-        if (mode.colour) WriteFully(out_fd, kResetColours);
+      if (!WriteFully(outFd, kMorePrompt)) return false;
+      const bool gotKey = WaitForKey(inFd) >= 0;
+      if (!WriteFully(outFd, PromptWipe())) return false;
+      if (!gotKey) {
+        if (mode.colour) WriteFully(outFd, kResetColours);
         return false;
       }
     }
-    if (!WriteFully(out_fd, pages[page])) return false;
+    if (!WriteFully(outFd, pages[page])) return false;
   }
   return true;
 }

@@ -20,11 +20,11 @@ inline constexpr std::string_view kMorePrompt = "-- more --";
 // With colour, the last page ends with a colour reset. There is always at least one page.
 std::vector<std::string> RenderBulletinPages(std::string_view bulletin, bool colour);
 
-// Writes the pages of the bulletin to out_fd, with colour as mode says. Between pages, when
-// input and output are both terminals, shows kMorePrompt, waits for a key on in_fd and wipes
+// Writes the pages of the bulletin to outFd, with colour as mode says. Between pages, when
+// input and output are both terminals, shows kMorePrompt, waits for a key on inFd and wipes
 // the prompt. Returns false when a write fails or the wait ends without a key (a stop signal);
 // a colour reset still ends the output when the output can take it.
-bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int in_fd, int out_fd);
+bool ShowBulletin(std::string_view bulletin, const ConsoleMode& mode, int inFd, int outFd);
 
 }  // namespace vesperton
 

@@ -102,8 +102,8 @@ TEST(ShowBulletinTest, PausesForAKeyOnATerminal) {
 
 TEST(ShowBulletinTest, DoesNotPauseWhenInputOrOutputIsNoTerminal) {
   struct Case {
-    bool input_tty;
-    bool output_tty;
+    bool inputTty;
+    bool outputTty;
     std::string_view shown;
   };
   const Case cases[] = {
@@ -113,11 +113,11 @@ TEST(ShowBulletinTest, DoesNotPauseWhenInputOrOutputIsNoTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << "input tty " << c.input_tty << ", output tty " << c.output_tty);
+                 << "input tty " << c.inputTty << ", output tty " << c.outputTty);
     PipeConsole console;
     console.PressKey();
     EXPECT_TRUE(
-        console.Show(kTwoPages, ConsoleMode::Decide(c.input_tty, c.output_tty, "xterm", nullptr)));
+        console.Show(kTwoPages, ConsoleMode::Decide(c.inputTty, c.outputTty, "xterm", nullptr)));
     EXPECT_EQ(console.Shown(), c.shown);
     EXPECT_EQ(console.KeysLeft(), "k");
   }

@@ -24,11 +24,11 @@ constexpr const char* kUsage =
     "Writes a sample activity log for N days before today (at least 1, default 2) and today.\n";
 
 struct Arguments {
-  int days_before_today = 2;
-  int calls_per_day = 12;
+  int daysBeforeToday = 2;
+  int callsPerDay = 12;
   std::uint32_t seed = 1991;
   std::optional<CalendarDate> today;
-  std::string out_file;
+  std::string outFile;
 };
 
 CalendarDate SystemToday() {
@@ -52,9 +52,8 @@ bool ParseNumber(const char* text, unsigned long min, unsigned long max, Number&
 
 // Stores one flag's value; false for an unknown flag or a bad value.
 bool ParseFlag(std::string_view flag, const char* value, Arguments& arguments) {
-  if (flag == "--days-before-today")
-    return ParseNumber(value, 1, 36500, arguments.days_before_today);
-  if (flag == "--calls-per-day") return ParseNumber(value, 0, 1000000, arguments.calls_per_day);
+  if (flag == "--days-before-today") return ParseNumber(value, 1, 36500, arguments.daysBeforeToday);
+  if (flag == "--calls-per-day") return ParseNumber(value, 0, 1000000, arguments.callsPerDay);
   if (flag == "--seed") return ParseNumber(value, 0, 0xFFFFFFFFul, arguments.seed);
   if (flag == "--date-of-today") {
     arguments.today = vesperton::ParseIsoDate(value);
@@ -70,30 +69,30 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     if (word.substr(0, 2) == "--") {
       if (i + 1 == argc || !ParseFlag(word, argv[i + 1], arguments)) return false;
       ++i;
-    } else if (arguments.out_file.empty()) {
-      arguments.out_file = argv[i];
+    } else if (arguments.outFile.empty()) {
+      arguments.outFile = argv[i];
     } else {
       return false;
     }
   }
-  return !arguments.out_file.empty();
+  return !arguments.outFile.empty();
 }
 
 void Write(const Arguments& arguments) {
   vesperton::SampleLogOptions options;
   options.dates = vesperton::DatesEndingOn(arguments.today.value_or(SystemToday()),
-                                           arguments.days_before_today + 1);
-  options.calls_per_day = arguments.calls_per_day;
+                                           arguments.daysBeforeToday + 1);
+  options.callsPerDay = arguments.callsPerDay;
   options.seed = arguments.seed;
-  std::FILE* out = std::fopen(arguments.out_file.c_str(), "wb");
-  if (out == nullptr) vesperton::StopOnErrno(errno, "open " + arguments.out_file);
+  std::FILE* out = std::fopen(arguments.outFile.c_str(), "wb");
+  if (out == nullptr) vesperton::StopOnErrno(errno, "open " + arguments.outFile);
   try {
-    vesperton::WriteSampleLog(options, out, arguments.out_file);
+    vesperton::WriteSampleLog(options, out, arguments.outFile);
   } catch (...) {
     std::fclose(out);
     throw;
   }
-  if (std::fclose(out) != 0) vesperton::StopOnErrno(errno, "close " + arguments.out_file);
+  if (std::fclose(out) != 0) vesperton::StopOnErrno(errno, "close " + arguments.outFile);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ constexpr const char* kHostEvents[] = {
 constexpr int kMinutesPerDay = 24 * 60;
 constexpr std::size_t kWriteBlockBytes = 1 << 16;
 
-std::string TimeText(int minute_of_day) {
+std::string TimeText(int minuteOfDay) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", minute_of_day / 60, minute_of_day % 60);
+  std::snprintf(text, sizeof text, "%02d:%02d", minuteOfDay / 60, minuteOfDay % 60);
   return text;
 }
 
@@ -83,56 +83,56 @@ class SampleLogGenerator {
   }
 
   void Day(const std::string& date) {
-    sink_(SampleLineKind::kDate, DateLine(date));
-    calls_today_.clear();
-    const long long calls = std::max(options_.calls_per_day, 0);
+    sink_(SampleLineKind::Date, DateLine(date));
+    callsToday_.clear();
+    const long long calls = std::max(options_.callsPerDay, 0);
     for (long long i = 0; i < calls; ++i) {
-      const int slot_start = static_cast<int>(i * kMinutesPerDay / calls);
-      const int slot_end = static_cast<int>((i + 1) * kMinutesPerDay / calls);
-      Call(date, slot_start, slot_end);
+      const int slotStart = static_cast<int>(i * kMinutesPerDay / calls);
+      const int slotEnd = static_cast<int>((i + 1) * kMinutesPerDay / calls);
+      Call(date, slotStart, slotEnd);
     }
   }
 
-  // One call whose logon falls in [slot_start, slot_end). On a one-node board it also ends
-  // before slot_end, since the next caller cannot get on before the line is free.
-  void Call(const std::string& date, int slot_start, int slot_end) {
-    const int logon = slot_start + Pick(std::max(1, (slot_end - slot_start) / 2));
-    const int longest = options_.node_count > 1 ? 60 : std::min(60, slot_end - logon);
+  // One call whose logon falls in [slotStart, slotEnd). On a one-node board it also ends
+  // before slotEnd, since the next caller cannot get on before the line is free.
+  void Call(const std::string& date, int slotStart, int slotEnd) {
+    const int logon = slotStart + Pick(std::max(1, (slotEnd - slotStart) / 2));
+    const int longest = options_.nodeCount > 1 ? 60 : std::min(60, slotEnd - logon);
     const int logoff = std::min(logon + Pick(std::max(1, longest)), kMinutesPerDay - 1);
     if (Chance(10)) {
-      sink_(SampleLineKind::kHostEvent, HostEventLine(TimeText(logon), PickFrom(kHostEvents)));
+      sink_(SampleLineKind::HostEvent, HostEventLine(TimeText(logon), PickFrom(kHostEvents)));
     }
     const std::string name = Logon(date, logon);
     Activities();
     Ending(name, logoff, logoff - logon);
-    if (Chance(90)) sink_(SampleLineKind::kSeparator, SeparatorLine());
+    if (Chance(90)) sink_(SampleLineKind::Separator, SeparatorLine());
   }
 
   // Writes the logon line and returns the caller's name.
   std::string Logon(const std::string& date, int minute) {
     LogonFields fields;
     fields.time = TimeText(minute);
-    fields.date = options_.slash_dates && Chance(25) ? SlashDate(date) : date;
+    fields.date = options_.slashDates && Chance(25) ? SlashDate(date) : date;
     const int kind = Pick(100);
-    if (kind < 8) return LocalLogon(fields, kind < 5 ? LocalKind::kOnLocally : LocalKind::kTomCat);
+    if (kind < 8) return LocalLogon(fields, kind < 5 ? LocalKind::OnLocally : LocalKind::TomCat);
     const bool newcomer = kind < 13;
     const Caller& caller = newcomer ? PickFrom(kNewcomers) : PickFrom(kRegulars);
     fields.name = caller.name;
     fields.city = caller.city;
-    fields.node = 1 + Pick(std::max(1, options_.node_count));
+    fields.node = 1 + Pick(std::max(1, options_.nodeCount));
     fields.speed = PickFrom(kSpeeds);
-    fields.baud_word = !fields.speed.empty() && Chance(50);
-    sink_(SampleLineKind::kLogon, LogonLine(fields));
-    if (newcomer && added_users_.insert(fields.name).second) {
-      sink_(SampleLineKind::kActivity, ActivityLine("New user added: " + fields.name));
+    fields.baudWord = !fields.speed.empty() && Chance(50);
+    sink_(SampleLineKind::Logon, LogonLine(fields));
+    if (newcomer && addedUsers_.insert(fields.name).second) {
+      sink_(SampleLineKind::Activity, ActivityLine("New user added: " + fields.name));
     }
     return fields.name;
   }
 
   std::string LocalLogon(LogonFields& fields, LocalKind kind) {
-    fields.name = kind == LocalKind::kOnLocally ? "SYSOP" : PickFrom(kRegulars).name;
+    fields.name = kind == LocalKind::OnLocally ? "SYSOP" : PickFrom(kRegulars).name;
     fields.city = "HOME";
-    sink_(SampleLineKind::kLocalLogon, LocalLogonLine(fields, kind));
+    sink_(SampleLineKind::LocalLogon, LocalLogonLine(fields, kind));
     return fields.name;
   }
 
@@ -156,7 +156,7 @@ class SampleLogGenerator {
           text = "Bulletin " + std::to_string(1 + Pick(9)) + " read";
           break;
       }
-      sink_(SampleLineKind::kActivity, ActivityLine(text));
+      sink_(SampleLineKind::Activity, ActivityLine(text));
     }
   }
 
@@ -164,30 +164,30 @@ class SampleLogGenerator {
   void Ending(const std::string& name, int minute, int minutes) {
     const int ending = Pick(100);
     if (ending < 7) return;  // hung up hard: the host wrote nothing
-    int& calls = calls_today_[name];
+    int& calls = callsToday_[name];
     if (ending < 17) {
-      sink_(SampleLineKind::kDropped, DroppedLine(TimeText(minute), minutes, calls));
+      sink_(SampleLineKind::Dropped, DroppedLine(TimeText(minute), minutes, calls));
       return;
     }
     ++calls;
-    static constexpr LogoffKind kKinds[] = {LogoffKind::kSignedOff,    LogoffKind::kSignedOff,
-                                            LogoffKind::kSignedOff,    LogoffKind::kSignedOff,
-                                            LogoffKind::kTimeExceeded, LogoffKind::kForcedOff,
-                                            LogoffKind::kNoActivity};
-    sink_(SampleLineKind::kLogoff, LogoffLine(TimeText(minute), PickFrom(kKinds), minutes, calls));
+    static constexpr LogoffKind kKinds[] = {LogoffKind::SignedOff,    LogoffKind::SignedOff,
+                                            LogoffKind::SignedOff,    LogoffKind::SignedOff,
+                                            LogoffKind::TimeExceeded, LogoffKind::ForcedOff,
+                                            LogoffKind::NoActivity};
+    sink_(SampleLineKind::Logoff, LogoffLine(TimeText(minute), PickFrom(kKinds), minutes, calls));
   }
 
   const SampleLogOptions& options_;
   const SampleLineSink& sink_;
   std::mt19937 engine_;
-  std::map<std::string, int> calls_today_;
-  std::set<std::string> added_users_;
+  std::map<std::string, int> callsToday_;
+  std::set<std::string> addedUsers_;
 };
 
 // Gathers lines into blocks of about kWriteBlockBytes before handing them to the stream.
 class BlockWriter {
  public:
-  BlockWriter(std::FILE* out, const std::string& file_name) : out_(out), file_name_(file_name) {
+  BlockWriter(std::FILE* out, const std::string& fileName) : out_(out), fileName_(fileName) {
     block_.reserve(kWriteBlockBytes + 256);
   }
   BlockWriter(const BlockWriter&) = delete;
@@ -210,10 +210,10 @@ class BlockWriter {
     if (std::fwrite(block_.data(), 1, block_.size(), out_) != block_.size()) Fail();
     block_.clear();
   }
-  [[noreturn]] void Fail() { StopOnErrno(errno != 0 ? errno : EIO, "write " + file_name_); }
+  [[noreturn]] void Fail() { StopOnErrno(errno != 0 ? errno : EIO, "write " + fileName_); }
 
   std::FILE* out_;
-  const std::string& file_name_;
+  const std::string& fileName_;
   std::string block_;
 };
 
@@ -222,12 +222,12 @@ class BlockWriter {
 std::string LogonLine(const LogonFields& fields) {
   std::string line =
       fields.time + " " + fields.name + " [" + std::to_string(fields.node) + "] - " + fields.city;
-  if (!fields.speed.empty()) line += " at " + fields.speed + (fields.baud_word ? " baud" : "");
+  if (!fields.speed.empty()) line += " at " + fields.speed + (fields.baudWord ? " baud" : "");
   return line + " " + fields.date;
 }
 
 std::string LocalLogonLine(const LogonFields& fields, LocalKind kind) {
-  const char* phrase = kind == LocalKind::kOnLocally ? " on locally " : " Local TomCat! logon ";
+  const char* phrase = kind == LocalKind::OnLocally ? " on locally " : " Local TomCat! logon ";
   return fields.time + " " + fields.name + " [" + std::to_string(fields.node) + "] - " +
          fields.city + phrase + fields.date;
 }
@@ -237,15 +237,15 @@ std::string ActivityLine(std::string_view text) { return "      " + std::string(
 std::string LogoffLine(std::string_view time, LogoffKind kind, int minutes, int calls) {
   const char* reason = "Signed off.";
   switch (kind) {
-    case LogoffKind::kSignedOff:
+    case LogoffKind::SignedOff:
       break;
-    case LogoffKind::kTimeExceeded:
+    case LogoffKind::TimeExceeded:
       reason = "Time EXCEEDED.";
       break;
-    case LogoffKind::kForcedOff:
+    case LogoffKind::ForcedOff:
       reason = "FORCED OFF by sysop.";
       break;
-    case LogoffKind::kNoActivity:
+    case LogoffKind::NoActivity:
       reason = "NO ACTIVITY timeout.";
       break;
   }
@@ -279,17 +279,17 @@ std::string MakeSampleLog(const SampleLogOptions& options) {
   return log;
 }
 
-void WriteSampleLog(const SampleLogOptions& options, std::FILE* out, const std::string& file_name) {
-  BlockWriter writer(out, file_name);
+void WriteSampleLog(const SampleLogOptions& options, std::FILE* out, const std::string& fileName) {
+  BlockWriter writer(out, fileName);
   GenerateSampleLog(options,
                     [&writer](SampleLineKind, const std::string& line) { writer.Add(line); });
   writer.Finish();
 }
 
-std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count) {
+std::vector<std::string> DatesEndingOn(CalendarDate lastDay, int dayCount) {
   std::vector<std::string> dates;
-  for (int back = day_count - 1; back >= 0; --back) {
-    const CalendarDate date = AddDays(last_day, -back);
+  for (int back = dayCount - 1; back >= 0; --back) {
+    const CalendarDate date = AddDays(lastDay, -back);
     char text[16];
     std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month, date.day, date.year % 100);
     dates.push_back(text);

@@ -22,8 +22,8 @@ struct LogonFields {
   std::string name;
   int node = 1;  // shown in brackets after the name
   std::string city;
-  std::string speed;       // "300", "1200", "2400", "9600", "14.4"; empty: no " at " phrase
-  bool baud_word = false;  // appends " baud" after the speed
+  std::string speed;      // "300", "1200", "2400", "9600", "14.4"; empty: no " at " phrase
+  bool baudWord = false;  // appends " baud" after the speed
   std::string date;
 };
 
@@ -31,16 +31,16 @@ struct LogonFields {
 // the speed, so "300" still gives four characters after " at ".
 std::string LogonLine(const LogonFields& fields);
 
-enum class LocalKind { kOnLocally, kTomCat };
+enum class LocalKind { OnLocally, TomCat };
 
 // A call from the sysop's own keyboard: "09:12 SYSOP [1] - HOME on locally 12-31-91" or
-// "... - HOME Local TomCat! logon 12-31-91". fields.speed and fields.baud_word are ignored.
+// "... - HOME Local TomCat! logon 12-31-91". fields.speed and fields.baudWord are ignored.
 std::string LocalLogonLine(const LogonFields& fields, LocalKind kind);
 
 // "      UPLOADED QWKPACK.ZIP": text behind the indent that keeps the third character blank.
 std::string ActivityLine(std::string_view text);
 
-enum class LogoffKind { kSignedOff, kTimeExceeded, kForcedOff, kNoActivity };
+enum class LogoffKind { SignedOff, TimeExceeded, ForcedOff, NoActivity };
 
 // A regular logoff, e.g. "14:37 Signed off. Logged: 32 with 1 call".
 std::string LogoffLine(std::string_view time, LogoffKind kind, int minutes, int calls);
@@ -60,21 +60,21 @@ std::string HostEventLine(std::string_view time, std::string_view text);
 
 struct SampleLogOptions {
   std::vector<std::string> dates;  // "MM-DD-YY", oldest first
-  int calls_per_day = 12;
+  int callsPerDay = 12;
   std::uint32_t seed = 1991;
-  bool slash_dates = true;  // some logons then carry "MM/DD/YY"
-  int node_count = 1;
+  bool slashDates = true;  // some logons then carry "MM/DD/YY"
+  int nodeCount = 1;
 };
 
 enum class SampleLineKind {
-  kDate,
-  kSeparator,
-  kLogon,
-  kLocalLogon,
-  kActivity,
-  kLogoff,
-  kDropped,
-  kHostEvent
+  Date,
+  Separator,
+  Logon,
+  LocalLogon,
+  Activity,
+  Logoff,
+  Dropped,
+  HostEvent
 };
 
 // Receives each line of a sample log in order, without its CR LF.
@@ -87,13 +87,13 @@ void GenerateSampleLog(const SampleLogOptions& options, const SampleLineSink& si
 // The whole log as one text with CR LF line ends.
 std::string MakeSampleLog(const SampleLogOptions& options);
 
-// Streams the log to out in blocks, so logs far larger than memory can be made. file_name
+// Streams the log to out in blocks, so logs far larger than memory can be made. fileName
 // only names the file in the StopError raised when a write fails.
 void WriteSampleLog(const SampleLogOptions& options, std::FILE* out,
-                    const std::string& file_name = "ACTIVITY.LOG");
+                    const std::string& fileName = "ACTIVITY.LOG");
 
-// day_count dates as "MM-DD-YY", oldest first, the last one being last_day.
-std::vector<std::string> DatesEndingOn(CalendarDate last_day, int day_count);
+// dayCount dates as "MM-DD-YY", oldest first, the last one being lastDay.
+std::vector<std::string> DatesEndingOn(CalendarDate lastDay, int dayCount);
 
 }  // namespace vesperton
 

@@ -20,8 +20,8 @@ namespace {
 TEST(SampleLogLineTest, LinesHaveTheHostLayout) {
   const LogonFields smith{"14:05", "JOHN SMITH", 12, "SPRINGFIELD, IL", "2400", true, "12-31-91"};
   const LogonFields mate{"03:07", "1ST MATE", 2, "BANGOR, ME", "300", true, "01/02/92"};
-  const LogonFields zed_fast{"23:59", "ZED", 1, "TUPELO, MS", "14.4", false, "12-31-91"};
-  const LogonFields zed_plain{"23:59", "ZED", 1, "TUPELO, MS", "", true, "12-31-91"};
+  const LogonFields zedFast{"23:59", "ZED", 1, "TUPELO, MS", "14.4", false, "12-31-91"};
+  const LogonFields zedPlain{"23:59", "ZED", 1, "TUPELO, MS", "", true, "12-31-91"};
   const LogonFields sysop{"09:12", "SYSOP", 1, "HOME", "9600", true, "12-31-91"};
   const struct {
     std::string made;
@@ -29,19 +29,19 @@ TEST(SampleLogLineTest, LinesHaveTheHostLayout) {
   } cases[] = {
       {LogonLine(smith), "14:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-31-91"},
       {LogonLine(mate), "03:07 1ST MATE [2] - BANGOR, ME at 300 baud 01/02/92"},
-      {LogonLine(zed_fast), "23:59 ZED [1] - TUPELO, MS at 14.4 12-31-91"},
-      {LogonLine(zed_plain), "23:59 ZED [1] - TUPELO, MS 12-31-91"},
-      {LocalLogonLine(sysop, LocalKind::kOnLocally), "09:12 SYSOP [1] - HOME on locally 12-31-91"},
-      {LocalLogonLine(sysop, LocalKind::kTomCat),
+      {LogonLine(zedFast), "23:59 ZED [1] - TUPELO, MS at 14.4 12-31-91"},
+      {LogonLine(zedPlain), "23:59 ZED [1] - TUPELO, MS 12-31-91"},
+      {LocalLogonLine(sysop, LocalKind::OnLocally), "09:12 SYSOP [1] - HOME on locally 12-31-91"},
+      {LocalLogonLine(sysop, LocalKind::TomCat),
        "09:12 SYSOP [1] - HOME Local TomCat! logon 12-31-91"},
       {ActivityLine("UPLOADED QWKPACK.ZIP"), "      UPLOADED QWKPACK.ZIP"},
-      {LogoffLine("14:37", LogoffKind::kSignedOff, 32, 1),
+      {LogoffLine("14:37", LogoffKind::SignedOff, 32, 1),
        "14:37 Signed off. Logged: 32 with 1 call"},
-      {LogoffLine("23:01", LogoffKind::kTimeExceeded, 60, 1),
+      {LogoffLine("23:01", LogoffKind::TimeExceeded, 60, 1),
        "23:01 Time EXCEEDED. Logged: 60 with 1 call"},
-      {LogoffLine("18:20", LogoffKind::kForcedOff, 3, 2),
+      {LogoffLine("18:20", LogoffKind::ForcedOff, 3, 2),
        "18:20 FORCED OFF by sysop. Logged: 3 with 2 calls"},
-      {LogoffLine("02:13", LogoffKind::kNoActivity, 0, 1),
+      {LogoffLine("02:13", LogoffKind::NoActivity, 0, 1),
        "02:13 NO ACTIVITY timeout. Logged: 0 with 1 call"},
       {DroppedLine("22:10", 7, 0), "22:10 Off by carrier loss. Logged: 7 with 0 calls"},
       {HostEventLine("03:00", "EVENT 1 started"), "03:00 EVENT 1 started"},
@@ -53,7 +53,7 @@ TEST(SampleLogLineTest, LinesHaveTheHostLayout) {
 }
 
 // What the host's readers make of a line, by its third character and its words alone.
-enum class Reading { kSeparator, kActivity, kLogon, kLogoff, kDropped, kHostEvent, kUnknown };
+enum class Reading { Separator, Activity, Logon, Logoff, Dropped, HostEvent, Unknown };
 
 bool HoldsAny(const std::string& line, std::initializer_list<const char*> words) {
   for (const char* word : words) {
@@ -63,39 +63,39 @@ bool HoldsAny(const std::string& line, std::initializer_list<const char*> words)
 }
 
 Reading Read(const std::string& line) {
-  if (line.size() < 3) return Reading::kUnknown;
-  if (line[2] == '-') return Reading::kSeparator;
-  if (line[2] == ' ') return Reading::kActivity;
-  if (line[2] != ':') return Reading::kUnknown;
-  if (HoldsAny(line, {"Off by"})) return Reading::kDropped;
+  if (line.size() < 3) return Reading::Unknown;
+  if (line[2] == '-') return Reading::Separator;
+  if (line[2] == ' ') return Reading::Activity;
+  if (line[2] != ':') return Reading::Unknown;
+  if (HoldsAny(line, {"Off by"})) return Reading::Dropped;
   if (HoldsAny(line, {"Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"})) {
-    return Reading::kLogoff;
+    return Reading::Logoff;
   }
   if (HoldsAny(line,
                {"ILLEGAL", "DENIED ACCESS", "EVENT", "POSTCALL", "READY FOR CALLS", "BBS ERROR"})) {
-    return Reading::kHostEvent;
+    return Reading::HostEvent;
   }
-  return Reading::kLogon;
+  return Reading::Logon;
 }
 
 Reading Claimed(SampleLineKind kind) {
   switch (kind) {
-    case SampleLineKind::kDate:
-    case SampleLineKind::kSeparator:
-      return Reading::kSeparator;
-    case SampleLineKind::kActivity:
-      return Reading::kActivity;
-    case SampleLineKind::kLogon:
-    case SampleLineKind::kLocalLogon:
-      return Reading::kLogon;
-    case SampleLineKind::kLogoff:
-      return Reading::kLogoff;
-    case SampleLineKind::kDropped:
-      return Reading::kDropped;
-    case SampleLineKind::kHostEvent:
-      return Reading::kHostEvent;
+    case SampleLineKind::Date:
+    case SampleLineKind::Separator:
+      return Reading::Separator;
+    case SampleLineKind::Activity:
+      return Reading::Activity;
+    case SampleLineKind::Logon:
+    case SampleLineKind::LocalLogon:
+      return Reading::Logon;
+    case SampleLineKind::Logoff:
+      return Reading::Logoff;
+    case SampleLineKind::Dropped:
+      return Reading::Dropped;
+    case SampleLineKind::HostEvent:
+      return Reading::HostEvent;
   }
-  return Reading::kUnknown;
+  return Reading::Unknown;
 }
 
 int MinuteOfDay(const std::string& line) {
@@ -115,12 +115,12 @@ std::vector<Line> Lines(const SampleLogOptions& options) {
   return lines;
 }
 
-SampleLogOptions ThreeDays(std::uint32_t seed, int node_count) {
+SampleLogOptions ThreeDays(std::uint32_t seed, int nodeCount) {
   SampleLogOptions options;
   options.dates = {"12-30-91", "12-31-91", "01-01-92"};
-  options.calls_per_day = 60;
+  options.callsPerDay = 60;
   options.seed = seed;
-  options.node_count = node_count;
+  options.nodeCount = nodeCount;
   return options;
 }
 
@@ -137,21 +137,21 @@ void ExpectLineShape(const Line& line, const std::string& date) {
     EXPECT_TRUE(std::regex_match(line.text.substr(0, 5), kTime));
   }
   switch (line.kind) {
-    case SampleLineKind::kDate:
+    case SampleLineKind::Date:
       EXPECT_EQ(line.text.substr(0, 8), date);
       break;
-    case SampleLineKind::kLogoff:
-    case SampleLineKind::kDropped:
+    case SampleLineKind::Logoff:
+    case SampleLineKind::Dropped:
       EXPECT_TRUE(std::regex_match(line.text, kLogged));
       break;
-    case SampleLineKind::kLogon:
-    case SampleLineKind::kLocalLogon: {
-      std::string slash_date = date;
-      slash_date[2] = slash_date[5] = '/';
+    case SampleLineKind::Logon:
+    case SampleLineKind::LocalLogon: {
+      std::string slashDate = date;
+      slashDate[2] = slashDate[5] = '/';
       const std::string last8 = line.text.substr(line.text.size() - 8);
-      EXPECT_TRUE(last8 == date || last8 == slash_date);
+      EXPECT_TRUE(last8 == date || last8 == slashDate);
       EXPECT_NE(line.text.find("] - "), std::string::npos);
-      if (line.kind == SampleLineKind::kLocalLogon) {
+      if (line.kind == SampleLineKind::LocalLogon) {
         EXPECT_TRUE(std::regex_match(line.text, kLocal));
       } else if (line.text.find(" at ") != std::string::npos) {
         EXPECT_TRUE(std::regex_match(line.text, kRemote));
@@ -164,13 +164,13 @@ void ExpectLineShape(const Line& line, const std::string& date) {
 }
 
 TEST(SampleLogTest, EveryLineReadsAsWhatItClaims) {
-  for (int node_count : {1, 4}) {
+  for (int nodeCount : {1, 4}) {
     for (std::uint32_t seed : {1u, 77u, 4000000000u}) {
-      SCOPED_TRACE("nodes " + std::to_string(node_count) + " seed " + std::to_string(seed));
-      const SampleLogOptions options = ThreeDays(seed, node_count);
+      SCOPED_TRACE("nodes " + std::to_string(nodeCount) + " seed " + std::to_string(seed));
+      const SampleLogOptions options = ThreeDays(seed, nodeCount);
       std::size_t days = 0;
       for (const Line& line : Lines(options)) {
-        if (line.kind == SampleLineKind::kDate) ++days;
+        if (line.kind == SampleLineKind::Date) ++days;
         ASSERT_GT(days, 0u) << "a line before the first day: " << line.text;
         ASSERT_LE(days, options.dates.size());
         ExpectLineShape(line, options.dates[days - 1]);
@@ -182,19 +182,19 @@ TEST(SampleLogTest, EveryLineReadsAsWhatItClaims) {
 // On a one-node board a caller can only get on after the one before has left.
 TEST(SampleLogTest, OneNodeCallsFollowEachOther) {
   const std::vector<Line> lines = Lines(ThreeDays(5, 1));
-  int free_from = 0;
+  int freeFrom = 0;
   for (const Line& line : lines) {
     SCOPED_TRACE(line.text);
     switch (line.kind) {
-      case SampleLineKind::kDate:
-        free_from = 0;
+      case SampleLineKind::Date:
+        freeFrom = 0;
         break;
-      case SampleLineKind::kLogon:
-      case SampleLineKind::kLocalLogon:
-      case SampleLineKind::kLogoff:
-      case SampleLineKind::kDropped:
-        EXPECT_GE(MinuteOfDay(line.text), free_from);
-        free_from = MinuteOfDay(line.text);
+      case SampleLineKind::Logon:
+      case SampleLineKind::LocalLogon:
+      case SampleLineKind::Logoff:
+      case SampleLineKind::Dropped:
+        EXPECT_GE(MinuteOfDay(line.text), freeFrom);
+        freeFrom = MinuteOfDay(line.text);
         break;
       default:
         break;
@@ -204,19 +204,19 @@ TEST(SampleLogTest, OneNodeCallsFollowEachOther) {
 
 TEST(SampleLogTest, CoversEveryAskedDateWithItsCalls) {
   const SampleLogOptions options = ThreeDays(9, 2);
-  std::vector<std::string> day_lines;
-  std::map<std::string, int> logons_per_date;
+  std::vector<std::string> dayLines;
+  std::map<std::string, int> logonsPerDate;
   for (const Line& line : Lines(options)) {
-    if (line.kind == SampleLineKind::kDate) day_lines.push_back(line.text.substr(0, 8));
-    if (line.kind == SampleLineKind::kLogon || line.kind == SampleLineKind::kLocalLogon) {
+    if (line.kind == SampleLineKind::Date) dayLines.push_back(line.text.substr(0, 8));
+    if (line.kind == SampleLineKind::Logon || line.kind == SampleLineKind::LocalLogon) {
       std::string date = line.text.substr(line.text.size() - 8);
       date[2] = date[5] = '-';
-      ++logons_per_date[date];
+      ++logonsPerDate[date];
     }
   }
-  EXPECT_EQ(day_lines, options.dates);
+  EXPECT_EQ(dayLines, options.dates);
   const std::map<std::string, int> expected{{"12-30-91", 60}, {"12-31-91", 60}, {"01-01-92", 60}};
-  EXPECT_EQ(logons_per_date, expected);
+  EXPECT_EQ(logonsPerDate, expected);
 }
 
 // A log of a few days must hold every kind of call the programs have to cope with.
@@ -229,22 +229,22 @@ TEST(SampleLogTest, HoldsEveryKindOfCall) {
                                                          {"baud", " baud "}};
   std::set<SampleLineKind> kinds;
   std::set<std::string> features;
-  bool in_call = false;
+  bool inCall = false;
   for (const Line& line : Lines(ThreeDays(3, 1))) {
     kinds.insert(line.kind);
     for (const auto& [feature, marker] : markers) {
       if (line.text.find(marker) != std::string::npos) features.insert(feature);
     }
     const bool logon =
-        line.kind == SampleLineKind::kLogon || line.kind == SampleLineKind::kLocalLogon;
-    if (logon && in_call) features.insert("no logoff line");
+        line.kind == SampleLineKind::Logon || line.kind == SampleLineKind::LocalLogon;
+    if (logon && inCall) features.insert("no logoff line");
     if (logon && line.text[line.text.size() - 6] == '/') features.insert("slash date");
-    if (line.kind == SampleLineKind::kLogon && line.text.find(" at ") == std::string::npos) {
+    if (line.kind == SampleLineKind::Logon && line.text.find(" at ") == std::string::npos) {
       features.insert("no speed");
     }
-    if (logon) in_call = true;
-    if (line.kind == SampleLineKind::kLogoff || line.kind == SampleLineKind::kDropped) {
-      in_call = false;
+    if (logon) inCall = true;
+    if (line.kind == SampleLineKind::Logoff || line.kind == SampleLineKind::Dropped) {
+      inCall = false;
     }
   }
   EXPECT_EQ(kinds.size(), 8u);
@@ -258,14 +258,14 @@ TEST(SampleLogTest, HoldsEveryKindOfCall) {
 TEST(SampleLogTest, NewUsersAreAddedOnceInTheirOwnCall) {
   const std::string kAdded = "      New user added: ";
   std::set<std::string> added;
-  std::string caller_line;
+  std::string callerLine;
   for (const Line& line : Lines(ThreeDays(8, 2))) {
-    if (line.kind == SampleLineKind::kLogon) caller_line = line.text;
+    if (line.kind == SampleLineKind::Logon) callerLine = line.text;
     if (line.text.rfind(kAdded, 0) != 0) continue;
     SCOPED_TRACE(line.text);
     const std::string name = line.text.substr(kAdded.size());
     EXPECT_TRUE(added.insert(name).second);
-    EXPECT_EQ(caller_line.substr(6, name.size() + 2), name + " [");
+    EXPECT_EQ(callerLine.substr(6, name.size() + 2), name + " [");
   }
   EXPECT_FALSE(added.empty());
 }
@@ -279,13 +279,13 @@ TEST(SampleLogTest, SameSeedSameLogOtherSeedOtherLog) {
 TEST(SampleLogTest, LinesEndInCrLf) {
   SampleLogOptions options;
   options.dates = {"07-04-93"};
-  options.calls_per_day = 0;
+  options.callsPerDay = 0;
   EXPECT_EQ(MakeSampleLog(options), "07-04-93 *** Activity of the day ***\r\n");
 }
 
 TEST(SampleLogTest, StreamedLogEqualsTheLogInMemory) {
   SampleLogOptions options = ThreeDays(11, 8);
-  options.calls_per_day = 600;  // several write blocks
+  options.callsPerDay = 600;  // several write blocks
   const std::string expected = MakeSampleLog(options);
   ASSERT_GT(expected.size(), 3u << 16);
   std::FILE* file = std::tmpfile();
@@ -360,7 +360,7 @@ TEST_F(SampleLogProgramTest, WritesTheDaysUpToToday) {
             0);
   SampleLogOptions options;
   options.dates = {"02-29-24", "03-01-24"};
-  options.calls_per_day = 5;
+  options.callsPerDay = 5;
   options.seed = 7;
   EXPECT_EQ(Log(), MakeSampleLog(options));
 }
@@ -369,7 +369,7 @@ TEST_F(SampleLogProgramTest, RefusesWhatItCannotUse) {
   const std::string out = folder_ + "/ACTIVITY.LOG";
   const struct {
     std::string arguments;
-    int exit_code;
+    int exitCode;
   } cases[] = {
       {"", 2},
       {"--seed 3", 2},
@@ -383,7 +383,7 @@ TEST_F(SampleLogProgramTest, RefusesWhatItCannotUse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    EXPECT_EQ(Run(c.arguments), c.exit_code);
+    EXPECT_EQ(Run(c.arguments), c.exitCode);
   }
   EXPECT_EQ(Log(), "");
 }
