@@ -13,7 +13,7 @@ struct BoxChars {
   char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
-// Styles 1 to 4; the shadowed styles 5 to 8 use style 4's characters.
+// Styles 1 to 4.
 constexpr BoxChars kBoxChars[] = {
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
     {'\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'},
@@ -37,17 +37,6 @@ int FrameAttribute(int foreground, int background) { return (background & 7) * 1
 // A run of `count` copies of `fill`; none for a count below one.
 std::string Run(int count, char fill) {
   return count > 0 ? std::string(static_cast<std::size_t>(count), fill) : std::string();
-}
-
-void FillArea(Screen& screen, int top, int left, int bottom, int right, int attribute) {
-  const std::string blanks = Run(right - left + 1, ' ');
-  for (int row = top; row <= bottom; ++row) PutText(screen, blanks, row, left, attribute);
-}
-
-// The shadow falls to the left of and below the frame.
-void DrawShadow(Screen& screen, int top, int left, int bottom, int right) {
-  for (int row = top + 1; row <= bottom; ++row) PutText(screen, " ", row, left - 1, 0);
-  PutText(screen, Run(right - left, ' '), bottom + 1, left - 1, 0);
 }
 
 void DrawFrame(Screen& screen, int top, int left, int bottom, int right, const BoxChars& chars,
@@ -79,17 +68,9 @@ void PutText(Screen& screen, std::string_view text, int row, int column, int att
 
 void DrawBox(Screen& screen, int top, int left, int bottom, int right, int style, int foreground,
              int background, std::string_view title) {
-  const bool fill = style == 0;
-  if (style < 0 || style > 8 || (fill && right - left + 1 < 0) || (!fill && right - left < 1)) {
-    throw StopError(kIllegalFunctionCall, "DrawBox");
-  }
+  if (style < 1 || style > 4 || right - left < 1) throw StopError(kIllegalFunctionCall, "DrawBox");
   const int attribute = FrameAttribute(foreground, background);
-  if (fill) {
-    FillArea(screen, top, left, bottom, right, attribute);
-    return;
-  }
-  if (style > 4) DrawShadow(screen, top, left, bottom, right);
-  DrawFrame(screen, top, left, bottom, right, kBoxChars[style > 4 ? 3 : style - 1], attribute);
+  DrawFrame(screen, top, left, bottom, right, kBoxChars[style - 1], attribute);
   if (!title.empty()) PutText(screen, title, top, left + 3, attribute);
 }
 

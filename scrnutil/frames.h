@@ -15,10 +15,9 @@ void PutText(Screen& screen, std::string_view text, int row, int column, int att
 
 // Draws a frame from (top, left) to (bottom, right) in foreground (0 to 15) on background.
 // Style 1 double, 2 double horizontal / single vertical, 3 single horizontal / double vertical,
-// 4 single, 5 to 8 single with a shadow left and below, 0 a blank filled area.
-// A non-empty title goes on the top edge from column left + 3.
-// Throws StopError(kIllegalFunctionCall) before drawing anything for a style outside 0..8, a frame
-// with right - left < 1, or a fill with right < left - 1.
+// 4 single. A non-empty title goes on the top edge from column left + 3.
+// Throws StopError(kIllegalFunctionCall) before drawing anything for a style outside 1..4 or a
+// frame with right - left < 1.
 void DrawBox(Screen& screen, int top, int left, int bottom, int right, int style, int foreground,
              int background, std::string_view title);
 

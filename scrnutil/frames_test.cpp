@@ -81,8 +81,8 @@ TEST(FramesTest, DrawingLeavesCursorAndConsoleColoursAlone) {
   screen.SetColours(3, 5);
   screen.MoveCursor(12, 34);
   PutText(screen, "text", 1, 1, 0x1F);
-  DrawBox(screen, 2, 2, 10, 30, 6, 15, 1, "Title");
-  DrawBox(screen, 12, 2, 14, 30, 0, 15, 1, "");
+  DrawBox(screen, 2, 2, 10, 30, 2, 15, 1, "Title");
+  DrawBox(screen, 12, 2, 14, 30, 4, 15, 1, "");
   DrawRule(screen, 4, 2, 4, 30, 1, 15, 1);
   EXPECT_EQ(screen.cursorRow(), 12);
   EXPECT_EQ(screen.cursorColumn(), 34);
@@ -93,18 +93,13 @@ TEST(FramesTest, DrawingLeavesCursorAndConsoleColoursAlone) {
 struct BoxStyle {
   int style;
   char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
-  bool shadow;
 };
 
 const BoxStyle kBoxStyles[] = {
-    {1, '\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA', false},
-    {2, '\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3', false},
-    {3, '\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA', false},
-    {4, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', false},
-    {5, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', true},
-    {6, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', true},
-    {7, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', true},
-    {8, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', true},
+    {1, '\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
+    {2, '\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'},
+    {3, '\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA'},
+    {4, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'},
 };
 
 TEST(FramesTest, DrawBoxStylesOnFullFrame) {
@@ -123,49 +118,12 @@ TEST(FramesTest, DrawBoxStylesOnFullFrame) {
         ASSERT_EQ(screen.At(row, column).attribute, 0x47) << row << "," << column;
       }
     }
-    const int shadow = s.shadow ? 0x00 : 0x07;
+    // Nothing outside the frame is touched.
     EXPECT_EQ(screen.At(2, 1).attribute, 0x07);
-    EXPECT_EQ(screen.At(3, 1).attribute, shadow);
-    EXPECT_EQ(screen.At(23, 1).attribute, shadow);
-    EXPECT_EQ(screen.At(24, 1).attribute, shadow);
-    EXPECT_EQ(screen.At(24, 77).attribute, shadow);
-    EXPECT_EQ(screen.At(24, 78).attribute, 0x07);
+    EXPECT_EQ(screen.At(3, 1).attribute, 0x07);
+    EXPECT_EQ(screen.At(24, 2).attribute, 0x07);
     EXPECT_EQ(screen.At(2, 80).attribute, 0x07);
     EXPECT_EQ(screen.At(1, 2).attribute, 0x07);
-  }
-}
-
-TEST(FramesTest, ShadowedBoxCellByCell) {
-  Screen screen;
-  DrawBox(screen, 5, 10, 8, 20, 5, 14, 1, "");
-  std::vector<Placed> frame = {{5, 10, '\xDA'}, {5, 20, '\xBF'}, {8, 10, '\xC0'}, {8, 20, '\xD9'}};
-  for (int column = 11; column <= 19; ++column) {
-    frame.push_back({5, column, '\xC4'});
-    frame.push_back({8, column, '\xC4'});
-    frame.push_back({6, column, ' '});
-    frame.push_back({7, column, ' '});
-  }
-  for (int row : {6, 7}) {
-    frame.push_back({row, 10, '\xB3'});
-    frame.push_back({row, 20, '\xB3'});
-  }
-  Screen expected = Expected(frame, 0x1E);
-  for (int row : {6, 7, 8}) expected.At(row, 9) = Cell{' ', 0x00};
-  for (int column = 9; column <= 18; ++column) expected.At(9, column) = Cell{' ', 0x00};
-  ExpectSameCells(screen, expected);
-}
-
-TEST(FramesTest, FillStyleBlanksAreaInFrameAttribute) {
-  Screen screen;
-  for (int row = 1; row <= Screen::kRows; ++row) PutText(screen, std::string(80, 'x'), row, 1, 7);
-  DrawBox(screen, 3, 4, 5, 6, 0, 15, 9, "ignored");
-  for (int row = 2; row <= 6; ++row) {
-    SCOPED_TRACE(row);
-    const bool inside = row >= 3 && row <= 5;
-    EXPECT_EQ(screen.RowText(row, 3, 7), inside ? "x   x" : "xxxxx");
-    if (inside) {
-      for (int column = 4; column <= 6; ++column) EXPECT_EQ(screen.At(row, column).attribute, 0x1F);
-    }
   }
 }
 
@@ -189,7 +147,7 @@ TEST(FramesTest, DrawBoxRejectsBadStyleOrWidthBeforeDrawing) {
     int right;
   };
   const Case cases[] = {
-      {9, 2, 20}, {-1, 2, 20}, {1, 5, 5}, {1, 5, 4}, {5, 5, 5}, {4, 9, 3}, {0, 5, 3},
+      {9, 2, 20}, {-1, 2, 20}, {0, 2, 20}, {5, 2, 20}, {1, 5, 5}, {1, 5, 4}, {4, 9, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -198,12 +156,6 @@ TEST(FramesTest, DrawBoxRejectsBadStyleOrWidthBeforeDrawing) {
     ExpectStop([&] { DrawBox(screen, 2, c.left, 6, c.right, c.style, 15, 1, "T"); }, "DrawBox");
     ExpectOnly(screen, {}, 0);
   }
-}
-
-TEST(FramesTest, EmptyFillIsNoStop) {
-  Screen screen;
-  DrawBox(screen, 2, 5, 6, 4, 0, 15, 1, "");
-  ExpectOnly(screen, {}, 0);
 }
 
 TEST(FramesTest, DrawRuleStyles) {

@@ -71,7 +71,7 @@ TEST(LogWindowTest, ALineScrollsTheWindowUpAndTakesTheFrameColours) {
                                                : Cell{' ', 0x47};  // grey on red, as the frame
     }
   }
-  for (int i = 0; i < 5; ++i) expected.At(kBottom, kLeft + i) = Cell{"Hello"[i], 0x47};
+  for (int i = 0; i < 5; ++i) expected.At(kBottom, kLeft + i) = Cell{static_cast<std::uint8_t>("Hello"[i]), 0x47};
 
   LogWindow window(kTop, kLeft, kBottom, kRight);
   window.Show("Hello");
