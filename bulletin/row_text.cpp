@@ -23,27 +23,16 @@ std::string CountText(std::int64_t count) {
   return digits;
 }
 
-}  // namespace
-
-std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks) {
-  std::string name(raw);
-  for (char& c : name) {
-    if (c < 'A' || c > 'Z') c = ' ';
-  }
-  return keepLeadingBlanks ? name : std::string(TrimLeadingBlanks(name));
-}
-
-void BeginRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row) {
+// Frame side, cleaned name, city and speed.
+void AppendCaller(const CallRecord& call, const RowStyle& style, RowTexts* row) {
   std::string name = CleanCallerName(call.callerName, style.keepsLeadingBlanksOfName);
   std::string_view speed =
       call.connectSpeed.empty() ? std::string_view("????") : std::string_view(call.connectSpeed);
 
-  row->rowScreenText.clear();
   AppendPadded(&row->rowScreenText, name, kNameWidth);
   AppendPadded(&row->rowScreenText, call.callerCity, kCityWidth);
   AppendPadded(&row->rowScreenText, speed, style.echoPadsSpeed ? kSpeedWidth : 0);
 
-  row->rowText.clear();
   row->rowText += kFrameColour;
   row->rowText += kSide;
   row->rowText += ' ';
@@ -55,10 +44,11 @@ void BeginRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row)
   AppendPadded(&row->rowText, speed, kSpeedWidth);
 }
 
-void AppendActivityTexts(const CallRecord& call, RowTexts* row) {
-  std::string messages = CountText(call.messages);
-  std::string uploads = CountText(call.uploads);
-  std::string downloads = CountText(call.downloads);
+// The three counts and the logon time.
+void AppendActivity(const CallRecord& call, RowTexts* row) {
+  std::string messages = CountText(call.activity.messages);
+  std::string uploads = CountText(call.activity.uploads);
+  std::string downloads = CountText(call.activity.downloads);
 
   row->rowScreenText += messages;
   row->rowScreenText += uploads;
@@ -79,32 +69,32 @@ void AppendActivityTexts(const CallRecord& call, RowTexts* row) {
   row->rowText += ' ';
 }
 
-void AppendRowEnding(RowEnding ending, std::string_view logoffTime, const RowStyle& style,
-                     RowTexts* row) {
+// The logoff time (not for Unclosed), the "(d/c)" mark where due, and the right side.
+void AppendEnding(const CallRecord& call, const RowStyle& style, RowTexts* row) {
   std::string& text = row->rowText;
   std::string& echo = row->rowScreenText;
-  switch (ending) {
-    case RowEnding::LoggedOff:
-      text += logoffTime;
+  switch (call.ending) {
+    case CallEnding::LoggedOff:
+      text += call.logoffTime;
       text += kFrameColour;
       text += "      ";
       text += kSide;
-      echo += logoffTime;
+      echo += call.logoffTime;
       if (style.echoClosesFrame) {
         echo += "      ";
         echo += kSide;
       }
       break;
-    case RowEnding::Dropped:
-      text += logoffTime;
+    case CallEnding::Dropped:
+      text += call.logoffTime;
       text += kRed;
       text += "(d/c) ";
       AppendRightSide(&text);
-      echo += logoffTime;
+      echo += call.logoffTime;
       echo += style.echoClosesFrame ? "(d/c) " : "(d/c)";
       if (style.echoClosesFrame) echo += kSide;
       break;
-    case RowEnding::Unclosed:
+    case CallEnding::Unclosed:
       text += kRed;
       text += "(d/c)      ";
       AppendRightSide(&text);
@@ -112,6 +102,24 @@ void AppendRowEnding(RowEnding ending, std::string_view logoffTime, const RowSty
       if (style.echoClosesFrame) echo += kSide;
       break;
   }
+}
+
+}  // namespace
+
+std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks) {
+  std::string name(raw);
+  for (char& c : name) {
+    if (c < 'A' || c > 'Z') c = ' ';
+  }
+  return keepLeadingBlanks ? name : std::string(TrimLeadingBlanks(name));
+}
+
+void MakeRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row) {
+  row->rowText.clear();
+  row->rowScreenText.clear();
+  AppendCaller(call, style, row);
+  AppendActivity(call, row);
+  AppendEnding(call, style, row);
 }
 
 }  // namespace vesperton

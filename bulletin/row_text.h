@@ -15,12 +15,6 @@ struct RowStyle {
   bool echoClosesFrame = true;            // echo ends with the blanks and the frame's side
 };
 
-enum class RowEnding {
-  LoggedOff,  // a regular logoff line
-  Dropped,    // a dropped-carrier logoff line: "(d/c)" after the logoff time
-  Unclosed,   // no logoff line at all: "(d/c)" in place of the logoff time
-};
-
 // The row of one remote call: as it stands in the bulletin (colour codes, no line end) and as
 // it is echoed on the status screen (no colour codes, without the frame side and its blank).
 struct RowTexts {
@@ -31,14 +25,11 @@ struct RowTexts {
 // Every byte that is not a capital letter becomes a blank; leading blanks then go, unless kept.
 std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks);
 
-// Starts the row: frame side, cleaned name, city and speed ("????" without one).
-void BeginRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row);
-// Appends the messages, uploads and downloads right-aligned in 3 (a wider count is written whole)
-// and the logon time.
-void AppendActivityTexts(const CallRecord& call, RowTexts* row);
-// Appends the logoff time (not for Unclosed), the "(d/c)" mark where due, and the right side.
-void AppendRowEnding(RowEnding ending, std::string_view logoffTime, const RowStyle& style,
-                     RowTexts* row);
+// The whole row of an ended call: frame side, cleaned name, city, speed ("????" without one),
+// messages, uploads and downloads right-aligned in 3 (a wider count is written whole), logon
+// time, then by call.ending the logoff time and the "(d/c)" mark where due, and the right side.
+// Reuses the capacity of *row.
+void MakeRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row);
 
 }  // namespace vesperton
 

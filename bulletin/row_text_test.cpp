@@ -15,18 +15,18 @@ CallRecord SmithCall() {
   call.callerName = "JOHN SMITH";
   call.callerCity = "SPRINGFIELD, IL";
   call.connectSpeed = "2400";
-  call.messages = 1;
-  call.uploads = 1;
-  call.downloads = 0;
+  call.activity.messages = 1;
+  call.activity.uploads = 1;
+  call.activity.downloads = 0;
   return call;
 }
 
-RowTexts BuildRow(const CallRecord& call, const RowStyle& style, RowEnding ending,
+RowTexts BuildRow(CallRecord call, const RowStyle& style, CallEnding ending,
                   std::string_view logoffTime) {
+  call.ending = ending;
+  call.logoffTime = logoffTime;
   RowTexts row;
-  BeginRowTexts(call, style, &row);
-  AppendActivityTexts(call, &row);
-  AppendRowEnding(ending, logoffTime, style, &row);
+  MakeRowTexts(call, style, &row);
   return row;
 }
 
@@ -38,19 +38,19 @@ const std::string kSmithEchoStart =
 
 TEST(RowText, EachEndingInTheBulletin) {
   struct Case {
-    RowEnding ending;
+    CallEnding ending;
     std::string expected;
   } cases[] = {
-      {RowEnding::LoggedOff, kSmithStart + "14:37@0D@      \xBA"},
-      {RowEnding::Dropped, kSmithStart + "14:37@0C@(d/c) @0D@\xBA"},
-      {RowEnding::Unclosed, kSmithStart + "@0C@(d/c)      @0D@\xBA"},
+      {CallEnding::LoggedOff, kSmithStart + "14:37@0D@      \xBA"},
+      {CallEnding::Dropped, kSmithStart + "14:37@0C@(d/c) @0D@\xBA"},
+      {CallEnding::Unclosed, kSmithStart + "@0C@(d/c)      @0D@\xBA"},
   };
   ASSERT_EQ(kSmithStart.size(), 99u);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ending));
     RowTexts row = BuildRow(SmithCall(), RowStyle{}, c.ending, "14:37");
     EXPECT_EQ(ReadableBytes(row.rowText), ReadableBytes(c.expected));
-    EXPECT_EQ(row.rowText.size(), c.ending == RowEnding::LoggedOff ? 115u : 119u);
+    EXPECT_EQ(row.rowText.size(), c.ending == CallEnding::LoggedOff ? 115u : 119u);
     EXPECT_EQ(row.rowText.substr(93, 5), "14:05");  // bytes 94 to 98
   }
 }
@@ -63,28 +63,28 @@ TEST(RowText, ScreenEchoOfEachStyle) {
       "JOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) + "2400  1  1  0 14:05 ";
   struct Case {
     RowStyle style;
-    RowEnding ending;
+    CallEnding ending;
     std::string expected;
   } cases[] = {
-      {framed, RowEnding::LoggedOff, kSmithEchoStart + "14:37      \xBA"},
-      {framed, RowEnding::Dropped, kSmithEchoStart + "14:37(d/c) \xBA"},
-      {framed, RowEnding::Unclosed, kSmithEchoStart + "(d/c)      \xBA"},
-      {shortEcho, RowEnding::LoggedOff, shortStart + "14:37"},
-      {shortEcho, RowEnding::Dropped, shortStart + "14:37(d/c)"},
-      {shortEcho, RowEnding::Unclosed, shortStart + "(d/c)"},
-      {paddedShortEcho, RowEnding::LoggedOff, kSmithEchoStart + "14:37"},
-      {paddedShortEcho, RowEnding::Dropped, kSmithEchoStart + "14:37(d/c)"},
-      {paddedShortEcho, RowEnding::Unclosed, kSmithEchoStart + "(d/c)"},
+      {framed, CallEnding::LoggedOff, kSmithEchoStart + "14:37      \xBA"},
+      {framed, CallEnding::Dropped, kSmithEchoStart + "14:37(d/c) \xBA"},
+      {framed, CallEnding::Unclosed, kSmithEchoStart + "(d/c)      \xBA"},
+      {shortEcho, CallEnding::LoggedOff, shortStart + "14:37"},
+      {shortEcho, CallEnding::Dropped, shortStart + "14:37(d/c)"},
+      {shortEcho, CallEnding::Unclosed, shortStart + "(d/c)"},
+      {paddedShortEcho, CallEnding::LoggedOff, kSmithEchoStart + "14:37"},
+      {paddedShortEcho, CallEnding::Dropped, kSmithEchoStart + "14:37(d/c)"},
+      {paddedShortEcho, CallEnding::Unclosed, kSmithEchoStart + "(d/c)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     RowTexts row = BuildRow(SmithCall(), c.style, c.ending, "14:37");
     EXPECT_EQ(ReadableBytes(row.rowScreenText), ReadableBytes(c.expected));
   }
-  EXPECT_EQ(BuildRow(SmithCall(), framed, RowEnding::Dropped, "14:37").rowScreenText.size(), 77u);
-  EXPECT_EQ(BuildRow(SmithCall(), shortEcho, RowEnding::Dropped, "14:37").rowScreenText.size(),
+  EXPECT_EQ(BuildRow(SmithCall(), framed, CallEnding::Dropped, "14:37").rowScreenText.size(), 77u);
+  EXPECT_EQ(BuildRow(SmithCall(), shortEcho, CallEnding::Dropped, "14:37").rowScreenText.size(),
             74u);
-  EXPECT_EQ(BuildRow(SmithCall(), paddedShortEcho, RowEnding::Unclosed, "").rowScreenText.size(),
+  EXPECT_EQ(BuildRow(SmithCall(), paddedShortEcho, CallEnding::Unclosed, "").rowScreenText.size(),
             70u);
 }
 
@@ -111,7 +111,7 @@ TEST(RowText, CleanedNames) {
 TEST(RowText, MissingSpeedShowsQuestionMarksAndKeepsTheColumns) {
   CallRecord call = SmithCall();
   call.connectSpeed.clear();
-  RowTexts row = BuildRow(call, RowStyle{}, RowEnding::LoggedOff, "14:37");
+  RowTexts row = BuildRow(call, RowStyle{}, CallEnding::LoggedOff, "14:37");
   EXPECT_EQ(row.rowText.substr(62, 5), "???? ");
   EXPECT_EQ(row.rowText.substr(93, 5), "14:05");
   EXPECT_EQ(row.rowText.size(), 115u);
@@ -119,10 +119,10 @@ TEST(RowText, MissingSpeedShowsQuestionMarksAndKeepsTheColumns) {
 
 TEST(RowText, CountsFillTheirColumnAndWiderOnesAreWrittenWhole) {
   CallRecord call = SmithCall();
-  call.messages = 999;
-  call.uploads = 1234;
-  call.downloads = 7;
-  RowTexts row = BuildRow(call, RowStyle{}, RowEnding::LoggedOff, "14:37");
+  call.activity.messages = 999;
+  call.activity.uploads = 1234;
+  call.activity.downloads = 7;
+  RowTexts row = BuildRow(call, RowStyle{}, CallEnding::LoggedOff, "14:37");
   EXPECT_EQ(row.rowText.substr(67, 22), "@0B@999@0A@1234@0E@  7");
   EXPECT_EQ(row.rowText.size(), 116u);
 }

@@ -4,12 +4,14 @@
 
 #include "base/stop_request.h"
 #include "bulletin/heading.h"
+#include "bulletin/summary.h"
 #include "platform/dos_names.h"
 #include "platform/file_exists.h"
-#include "programs/scan_run.h"
+#include "programs/scan_output.h"
 #include "programs/status_screen.h"
+#include "programs/summary_screen_lines.h"
+#include "scan/call_scanner.h"
 #include "scan/command_line.h"
-#include "scan/line_classifier.h"
 #include "scan/report_dates.h"
 #include "textio/bulletin_writer.h"
 #include "textio/line_reader.h"
@@ -73,15 +75,20 @@ class MainFlow {
     bulletin.Write(BulletinHeading(variant_.bulletinTitle));
     screen_.ShowStatus("Parsing LOG for " + dates_.dash);
 
-    ScanRun run(variant_, dates_, settings_.minutesAvailable, screen_, bulletin);
-    ScanLog(log, run);
+    ScanOutput output(variant_, screen_, bulletin);
+    CallScanner scanner(dates_, CountsNewUsers(variant_), output);
+    while (!log.AtEnd()) {
+      CheckForStopSignal();
+      scanner.Take(log.ReadLine());
+    }
+    scanner.Finish();
 
     screen_.ClearLogWindow();
     if (variant_.sortsRows) {
       screen_.ShowStatus("Sorting the output....   ");
-      run.SortAndWriteRows();
+      output.SortAndWriteRows();
     }
-    run.WriteSummary();
+    WriteSummary(scanner.totals(), bulletin);
     log.Close();
     // A stop asked for after the last line was scanned still keeps the old bulletin.
     CheckForStopSignal();
@@ -90,39 +97,15 @@ class MainFlow {
     screen_.ShowStatus("Th-th-that's all, folks! ");
   }
 
-  // One pass per line taken up; the last line of the log is left for DispatchLastLine.
-  void ScanLog(LineReader& log, ScanRun& run) {
-    const std::string_view& line = run.currentLine();
-    if (!log.AtEnd()) SkipHostEvents(log, run);
-    for (;;) {
-      CheckForStopSignal();
-      run.ClassifyLine();
-      if (run.IsLogonOfAnotherDay()) SkipCallOfAnotherDay(log, run);
-      screen_.ShowLogLine(line);
-      run.DispatchLine();
-      if (!log.AtEnd()) SkipHostEvents(log, run);
-      if (log.AtEnd()) break;
-    }
-    run.ClassifyLine();
-    run.DispatchLastLine();
-  }
-
-  // Plain reads up to the next separator line; the lines before it are neither shown nor
-  // dispatched, but their activity still counts where the last logon date allows it.
-  static void SkipCallOfAnotherDay(LineReader& log, ScanRun& run) {
-    while (!log.AtEnd()) {
-      run.ReadLine(log);
-      run.ClassifyLine();
-      if (run.lineKind() == LineKind::Separator) break;
-    }
-  }
-
-  // Reads lines until one is not about the host itself, or the log ends.
-  static void SkipHostEvents(LineReader& log, ScanRun& run) {
-    do {
-      run.ReadLine(log);
-      if (log.AtEnd()) return;
-    } while (run.IsHostEventLine());
+  // The rest of the bulletin, and the day's figures on the screen.
+  void WriteSummary(const DayTotals& totals, BulletinWriter& bulletin) {
+    SummaryInput input;
+    input.kind = variant_.summary;
+    input.totals = totals;
+    input.minutesAvailable = settings_.minutesAvailable;
+    input.creditLine = variant_.creditLine;
+    bulletin.Write(SummaryLines(input));
+    screen_.ShowSummary(SummaryScreenLines(input));
   }
 
   void ShowClosingScreen() {

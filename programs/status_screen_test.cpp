@@ -97,9 +97,12 @@ TEST(StatusScreen, LongLinesAreCutToTheWindow) {
   board.WriteFile("ACTIVITY.LOG", LogOf({longLine, "-----", "09:00 A [1] - B at 2400 12-31-91",
                                          "09:01 Signed off. Logged: 1 with 1"}));
   board.Run(kSortedPreviousDay, "bull5", CalendarDate{1992, 1, 1});
-  // The logoff line is the log's last line: it ends the call but is never shown.
+  // The logoff line is the log's last line: it is shown like every other before it ends the
+  // call, so the long line stands three rows above the window's bottom row.
   ASSERT_EQ(board.display.atRowEcho.size(), 1u);
-  EXPECT_EQ(Row(board.display.atRowEcho[0], 18), ReadableBytes(FramedRow(longLine.substr(0, 75))));
+  EXPECT_EQ(Row(board.display.atRowEcho[0], 17), ReadableBytes(FramedRow(longLine.substr(0, 75))));
+  EXPECT_EQ(Row(board.display.atRowEcho[0], 20),
+            ReadableBytes(FramedRow("09:01 Signed off. Logged: 1 with 1")));
 }
 
 TEST(StatusScreen, SummaryAndClosingText) {

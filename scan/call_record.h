@@ -8,18 +8,34 @@ namespace vesperton {
 
 enum class CallState { Idle, InCall };
 
-// One call: the pieces of its own logon line, its activity counts, and how it ended.
+// How a call ended, and so how its row ends.
+enum class CallEnding {
+  LoggedOff,  // a regular logoff line
+  Dropped,    // a dropped-carrier logoff line: "(d/c)" after the logoff time
+  Unclosed,   // no logoff line at all: "(d/c)" in place of the logoff time
+};
+
+// The activity lines counted for a call. The host writes some of a caller's activity before
+// the logon line, so these are counted from the end of the call before, not from the logon.
 // Counters are wider than the host's 16 bits so that a long day never wraps them.
+struct CallActivity {
+  std::int64_t messages = 0;
+  std::int64_t bulletins = 0;
+  std::int64_t uploads = 0;
+  std::int64_t downloads = 0;
+};
+
+// One call: the pieces of its own logon line, its activity, and how it ended.
 struct CallRecord {
   std::string logonTime;
   std::string callerName;  // raw; CleanCallerName cleans it for the row
   std::string callerCity;
   std::string connectSpeed;
   bool isLocal = false;
-  std::int64_t messages = 0;
-  std::int64_t bulletins = 0;
-  std::int64_t uploads = 0;
-  std::int64_t downloads = 0;
+  CallActivity activity;
+  // Set when the call ends; logoffTime and minutesLogged are those of its logoff line, empty
+  // and 0 for an Unclosed call.
+  CallEnding ending = CallEnding::Unclosed;
   std::string logoffTime;
   std::int64_t minutesLogged = 0;
 };

@@ -1,0 +1,72 @@
+#ifndef VESPERTON_SCAN_CALL_SCANNER_H_
+#define VESPERTON_SCAN_CALL_SCANNER_H_
+
+#include <string>
+#include <string_view>
+
+#include "scan/call_record.h"
+#include "scan/call_tally.h"
+#include "scan/line_classifier.h"
+#include "scan/report_dates.h"
+
+namespace vesperton {
+
+// Where a scan's results go, in the order of the log.
+class ScanSink {
+ public:
+  virtual ~ScanSink() = default;
+  // A line the scan takes up, before the call rules act on it: what a status screen shows.
+  virtual void LineTakenUp(std::string_view line) = 0;
+  // A call of the report day has ended, a local one too (call.isLocal). The record is valid
+  // until the next call ends.
+  virtual void CallEnded(const CallRecord& call) = 0;
+};
+
+// The scan of one activity log for one report date. It takes the log's lines in order and
+// decides for each what becomes of it:
+// - A host event line ("EVENT", "POSTCALL", ...) is passed over, unless it is the log's last.
+// - Every other line is classified; an activity line counts while the last logon line seen
+//   carries the report date.
+// - A logon line of another day is not taken up: the lines up to the next separator line belong
+//   to its call and are only classified (host event lines included), so that their activity
+//   still counts where the last logon date allows it. That separator line is taken up.
+// - A line taken up goes to the sink, then to the call rules of CallTally.
+// - After the last line, a skip still running takes up nothing, and a call still open ends
+//   without a logoff line.
+class CallScanner {
+ public:
+  // `dates` and `sink` must outlive the scanner.
+  CallScanner(const ReportDates& dates, bool countsNewUsers, ScanSink& sink);
+  CallScanner(const CallScanner&) = delete;
+  CallScanner& operator=(const CallScanner&) = delete;
+
+  // The log's next line, without its line end. REQUIRES: Finish() not called yet.
+  void Take(std::string_view line);
+  // The log has ended. REQUIRES: called once, after the last Take.
+  void Finish();
+
+  const DayTotals& totals() const { return tally_.totals(); }
+  CallState callState() const { return tally_.state(); }
+
+ private:
+  void TakeWhileSkipping(std::string_view line);
+  // Classifies a line that is not skipped and acts on it, or starts a skip.
+  void TakeUp(std::string_view line, const LineScan& scan);
+  void Classify(std::string_view line, const LineScan& scan);
+  void ActOn(std::string_view line);
+
+  const ReportDates& dates_;
+  ScanSink& sink_;
+  CallTally tally_;
+  ClassifiedLine line_;  // the line being taken; its pieces point into it
+  // Whether the last logon line so far carried the report date: its call's activity counts.
+  bool lastLogonIsReportDate_ = false;
+  bool skipping_ = false;  // over a call of another day, up to the next separator line
+  // A host event line is held until the next line shows it was not the log's last.
+  bool holdingHostEvent_ = false;
+  std::string heldHostEvent_;
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_SCAN_CALL_SCANNER_H_
