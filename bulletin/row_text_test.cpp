@@ -46,9 +46,13 @@ TEST(RowText, EachEndingInTheBulletin) {
       {CallEnding::Unclosed, kSmithStart + "@0C@(d/c)      @0D@\xBA"},
   };
   ASSERT_EQ(kSmithStart.size(), 99u);
+  RowTexts row;  // one for all rows, as a run keeps it: each row starts afresh
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ending));
-    RowTexts row = BuildRow(SmithCall(), RowStyle{}, c.ending, "14:37");
+    CallRecord call = SmithCall();
+    call.ending = c.ending;
+    call.logoffTime = "14:37";
+    MakeRowTexts(call, RowStyle{}, &row);
     EXPECT_EQ(ReadableBytes(row.rowText), ReadableBytes(c.expected));
     EXPECT_EQ(row.rowText.size(), c.ending == CallEnding::LoggedOff ? 115u : 119u);
     EXPECT_EQ(row.rowText.substr(93, 5), "14:05");  // bytes 94 to 98

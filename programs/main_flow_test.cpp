@@ -174,5 +174,88 @@ TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
   EXPECT_EQ(ReadableBytes(unsorted.ReadFile("BULL.BBS")), ReadableBytes(bulletin));
 }
 
+// The bulletin after the rows: figures lines 2 and 4 as given (their inner text after "@0E@"),
+// then the credit line of the variant, the bottom of the frame and the pause code.
+std::string ClosingLines(const Variant& variant, const std::string& figures,
+                         const std::string& activity) {
+  return kRule + "@0D@\xBA @0E@" + figures + "@0D@\xBA\r\n" + kRule + "@0D@\xBA @0E@" + activity +
+         "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(variant.creditLine) +
+         "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
+}
+
+// How each program ends a log whose last lines leave a call open: every call of the report day
+// gets its row, and what the lines of another day's call say is not taken for it.
+TEST(MainFlow, CallsOpenAtTheEndOfTheLogEachGetTheirRow) {
+  const std::string annLogon = "09:00 ANN ARBOR [1] - ERIE, PA at 2400 12-31-91";
+  const std::string annStart =
+      "@0D@\xBA @0A@ANN ARBOR" + Blanks(13) + "@0B@ERIE, PA" + Blanks(14) + "@0F@2400 @0B@";
+  const std::string unclosed = "@0C@(d/c)" + Blanks(6) + "@0D@\xBA\r\n";
+  // A, an upload, then B's logon last: A ends without a logoff line, B begins and ends so too.
+  const std::vector<std::string> logonLast = {
+      "12-31-91 00:00 ------------------------------",
+      annLogon,
+      "      UPLOADED F.ZIP",
+      "10:00 BO DIDDLY [2] - RENO, NV at 9600 12/31/91",
+  };
+  const std::string annUploadRow = annStart + "  0@0A@  1@0E@  0@0F@ 09:00 " + unclosed;
+  const std::string boRow = "@0D@\xBA @0A@BO DIDDLY" + Blanks(13) + "@0B@RENO, NV" + Blanks(14) +
+                            "@0F@9600 @0B@  0@0A@  0@0E@  0@0F@ 10:00 " + unclosed;
+  // A and a message, then another day's call whose skip runs into the end: A ends without a
+  // logoff line, and neither the upload nor the logoff of that call is A's.
+  const std::vector<std::string> skipIntoTheEnd = {
+      annLogon,
+      "      message left to ALL",
+      "11:00 XAVIER [3] - ROME, GA at 2400 01-02-92",
+      "      UPLOADED X.ZIP",
+      "11:30 Signed off. Logged: 30 with 1 call",
+  };
+  const std::string annMessageRow = annStart + "  1@0A@  0@0E@  0@0F@ 09:00 " + unclosed;
+
+  // 2 calls of 10 minutes: 20 of 1440 is 1.39%; 1 call: 10 of 1440 is 0.69%.
+  const std::string twoCalls =
+      "  2 Calls,  0 local log-ins,   20 minutes used,   1.4% utilization" + Blanks(10);
+  const std::string oneCall =
+      "  1 Calls,  0 local log-ins,   10 minutes used,   0.7% utilization" + Blanks(10);
+  const std::string twoCallsToday =
+      "  2 Calls,  0 local log-ins,   20 minutes used.   0 new users." + Blanks(14);
+  const std::string oneCallToday =
+      "  1 Calls,  0 local log-ins,   10 minutes used.   0 new users." + Blanks(14);
+  const std::string oneUpload =
+      "  0 messages posted,   0 bulletins read,   1 uploads,   0 downloads" + Blanks(9);
+  const std::string oneMessage =
+      "  1 messages posted,   0 bulletins read,   0 uploads,   0 downloads" + Blanks(9);
+
+  std::string todayHeading = Heading();
+  todayHeading.replace(todayHeading.find("WHO CALLED VESPERTON?"), 21, "WHO HAS CALLED TODAY?");
+  struct Case {
+    const Variant* variant;
+    const std::vector<std::string>* log;
+    std::string expected;
+  } cases[] = {
+      {&kSortedPreviousDay, &logonLast,
+       Heading() + annUploadRow + boRow + ClosingLines(kSortedPreviousDay, twoCalls, oneUpload)},
+      {&kUnsortedPreviousDay, &logonLast,
+       Heading() + annUploadRow + boRow + ClosingLines(kUnsortedPreviousDay, twoCalls, oneUpload)},
+      {&kSameDay, &logonLast,
+       todayHeading + annUploadRow + boRow + ClosingLines(kSameDay, twoCallsToday, oneUpload)},
+      {&kSortedPreviousDay, &skipIntoTheEnd,
+       Heading() + annMessageRow + ClosingLines(kSortedPreviousDay, oneCall, oneMessage)},
+      {&kUnsortedPreviousDay, &skipIntoTheEnd,
+       Heading() + annMessageRow + ClosingLines(kUnsortedPreviousDay, oneCall, oneMessage)},
+      {&kSameDay, &skipIntoTheEnd,
+       todayHeading + annMessageRow + ClosingLines(kSameDay, oneCallToday, oneMessage)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant->moduleName) +
+                 (c.log == &logonLast ? ", logon last" : ", skip"));
+    BoardDirectory board;
+    board.WriteFile("ACTIVITY.LOG", LogOf(*c.log));
+    const CalendarDate today =
+        c.variant->reportDay == ReportDay::Today ? CalendarDate{1991, 12, 31} : kNewYearsDay1992;
+    EXPECT_EQ(board.Run(*c.variant, "bull", today), 0);
+    EXPECT_EQ(ReadableBytes(board.ReadFile("BULL.BBS")), ReadableBytes(c.expected));
+  }
+}
+
 }  // namespace
 }  // namespace vesperton

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ const std::string kDropped = "09:25 Off by carrier. Logged: 7 with 0 calls";
 const std::string kSeparator = "------------------------------";
 // Host event lines: passed over unless last. Taken up, the first is a logon line whose "date"
 // is not the report date, the second a logoff line.
-const std::string kHostEvent = "23:50 EVENT 9 POSTCALL";
-const std::string kHostEventLogoff = "09:30 BBS ERROR 4: caller Signed off. Logged: 3 with 1 call";
+const std::string kEvent = "23:50 EVENT 9 POSTCALL";
+const std::string kEventLogoff = "09:30 BBS ERROR 4: caller Signed off. Logged: 3 with 1 call";
 
 class RecordingSink : public ScanSink {
  public:
@@ -34,58 +35,73 @@ class RecordingSink : public ScanSink {
   std::vector<std::string> ended;
 };
 
-DayTotals Difference(const DayTotals& after, const DayTotals& before) {
-  DayTotals change;
-  change.calls = after.calls - before.calls;
-  change.localLogins = after.localLogins - before.localLogins;
-  change.minutesUsed = after.minutesUsed - before.minutesUsed;
-  change.filesUploaded = after.filesUploaded - before.filesUploaded;
-  return change;
+// The totals that changed, as «calls +1 min +10 up +1»; "" when none did.
+std::string ChangeText(const DayTotals& after, const DayTotals& before) {
+  std::string text;
+  const auto add = [&text](const char* name, std::int64_t change) {
+    if (change == 0) return;
+    if (!text.empty()) text += ' ';
+    text += std::string(name) + (change > 0 ? " +" : " ") + std::to_string(change);
+  };
+  add("calls", after.calls - before.calls);
+  add("local", after.localLogins - before.localLogins);
+  add("min", after.minutesUsed - before.minutesUsed);
+  add("up", after.filesUploaded - before.filesUploaded);
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+  return joined;
 }
 
 // The call rules, line by line: what one line does in each call state, when more lines follow
 // and when it is the log's last. Idle follows a call of the report day, so activity counts.
 TEST(CallScanner, CallStateRules) {
   const std::vector<std::string> idle = {kLogonA, kLogoff};
-  const std::vector<std::string> inCall = {kLogonA};
+  const std::vector<std::string> open = {kLogonA};  // a call of the report day open
+  constexpr bool kLast = true, kMore = false, kShown = true, kHidden = false;
   struct Case {
     const std::vector<std::string>* before;
     std::string line;
     bool last;
     bool shown;
-    std::vector<std::string> ended;  // by the line, and at the end of the log when last
     std::string totalsChange;
+    std::string ended;  // by the line, and at the end of the log when last
   } cases[] = {
-      {&idle, kUpload, false, true, {}, "calls 0 local 0 minutes 0 uploads 1"},
-      {&idle, kUpload, true, true, {}, "calls 0 local 0 minutes 0 uploads 1"},
-      {&idle, kSeparator, false, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kSeparator, true, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kLogonB, false, true, {}, "calls 1 local 0 minutes 0 uploads 0"},
-      {&idle, kLogonB, true, true, {"B 10:00 unclosed 0/0/0"}, "calls 1 local 0 minutes 10 uploads 0"},
-      {&idle, kOtherDayLogon, false, false, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kOtherDayLogon, true, false, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kLogoff, false, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kLogoff, true, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kDropped, false, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kDropped, true, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kHostEventLogoff, false, false, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&idle, kHostEventLogoff, true, true, {}, "calls 0 local 0 minutes 0 uploads 0"},
+      // clang-format off
+      {&idle, kUpload,        kMore, kShown,  "up +1",            ""},
+      {&idle, kUpload,        kLast, kShown,  "up +1",            ""},
+      {&idle, kSeparator,     kMore, kShown,  "",                 ""},
+      {&idle, kSeparator,     kLast, kShown,  "",                 ""},
+      {&idle, kLogonB,        kMore, kShown,  "calls +1",         ""},
+      {&idle, kLogonB,        kLast, kShown,  "calls +1 min +10", "B 10:00 unclosed 0/0/0"},
+      {&idle, kOtherDayLogon, kMore, kHidden, "",                 ""},
+      {&idle, kOtherDayLogon, kLast, kHidden, "",                 ""},
+      {&idle, kLogoff,        kMore, kShown,  "",                 ""},
+      {&idle, kLogoff,        kLast, kShown,  "",                 ""},
+      {&idle, kDropped,       kMore, kShown,  "",                 ""},
+      {&idle, kDropped,       kLast, kShown,  "",                 ""},
+      {&idle, kEventLogoff,   kMore, kHidden, "",                 ""},
+      {&idle, kEventLogoff,   kLast, kShown,  "",                 ""},
 
-      {&inCall, kUpload, false, true, {}, "calls 0 local 0 minutes 0 uploads 1"},
-      {&inCall, kUpload, true, true, {"A 09:00 unclosed 0/1/0"}, "calls 0 local 0 minutes 10 uploads 1"},
-      {&inCall, kSeparator, false, true, {"A 09:00 unclosed 0/0/0"}, "calls 0 local 0 minutes 10 uploads 0"},
-      {&inCall, kSeparator, true, true, {"A 09:00 unclosed 0/0/0"}, "calls 0 local 0 minutes 10 uploads 0"},
-      {&inCall, kLogonB, false, true, {"A 09:00 unclosed 0/0/0"}, "calls 1 local 0 minutes 10 uploads 0"},
-      {&inCall, kLogonB, true, true, {"A 09:00 unclosed 0/0/0", "B 10:00 unclosed 0/0/0"},
-       "calls 1 local 0 minutes 20 uploads 0"},
-      {&inCall, kOtherDayLogon, false, false, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&inCall, kOtherDayLogon, true, false, {"A 09:00 unclosed 0/0/0"}, "calls 0 local 0 minutes 10 uploads 0"},
-      {&inCall, kLogoff, false, true, {"A 09:00 off 09:20 20m 0/0/0"}, "calls 0 local 0 minutes 20 uploads 0"},
-      {&inCall, kLogoff, true, true, {"A 09:00 off 09:20 20m 0/0/0"}, "calls 0 local 0 minutes 20 uploads 0"},
-      {&inCall, kDropped, false, true, {"A 09:00 d/c 09:25 7m 0/0/0"}, "calls 0 local 0 minutes 7 uploads 0"},
-      {&inCall, kDropped, true, true, {"A 09:00 d/c 09:25 7m 0/0/0"}, "calls 0 local 0 minutes 7 uploads 0"},
-      {&inCall, kHostEventLogoff, false, false, {}, "calls 0 local 0 minutes 0 uploads 0"},
-      {&inCall, kHostEventLogoff, true, true, {"A 09:00 off 09:30 3m 0/0/0"}, "calls 0 local 0 minutes 3 uploads 0"},
+      {&open, kUpload,        kMore, kShown,  "up +1",            ""},
+      {&open, kUpload,        kLast, kShown,  "min +10 up +1",    "A 09:00 unclosed 0/1/0"},
+      {&open, kSeparator,     kMore, kShown,  "min +10",          "A 09:00 unclosed 0/0/0"},
+      {&open, kSeparator,     kLast, kShown,  "min +10",          "A 09:00 unclosed 0/0/0"},
+      {&open, kLogonB,        kMore, kShown,  "calls +1 min +10", "A 09:00 unclosed 0/0/0"},
+      {&open, kLogonB,        kLast, kShown,  "calls +1 min +20",
+                                                  "A 09:00 unclosed 0/0/0; B 10:00 unclosed 0/0/0"},
+      {&open, kOtherDayLogon, kMore, kHidden, "",                 ""},
+      {&open, kOtherDayLogon, kLast, kHidden, "min +10",          "A 09:00 unclosed 0/0/0"},
+      {&open, kLogoff,        kMore, kShown,  "min +20",          "A 09:00 off 09:20 20m 0/0/0"},
+      {&open, kLogoff,        kLast, kShown,  "min +20",          "A 09:00 off 09:20 20m 0/0/0"},
+      {&open, kDropped,       kMore, kShown,  "min +7",           "A 09:00 d/c 09:25 7m 0/0/0"},
+      {&open, kDropped,       kLast, kShown,  "min +7",           "A 09:00 d/c 09:25 7m 0/0/0"},
+      {&open, kEventLogoff,   kMore, kHidden, "",                 ""},
+      {&open, kEventLogoff,   kLast, kShown,  "min +3",           "A 09:00 off 09:30 3m 0/0/0"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.before == &idle ? "Idle, " : "InCall, ") + c.line + (c.last ? ", last" : ""));
@@ -99,8 +115,8 @@ TEST(CallScanner, CallStateRules) {
     scanner.Take(c.line);
     if (c.last) scanner.Finish();
     EXPECT_EQ(sink.shown, c.shown ? std::vector<std::string>{c.line} : std::vector<std::string>{});
-    EXPECT_EQ(sink.ended, c.ended);
-    EXPECT_EQ(TotalsText(Difference(scanner.totals(), before)), c.totalsChange);
+    EXPECT_EQ(Joined(sink.ended), c.ended);
+    EXPECT_EQ(ChangeText(scanner.totals(), before), c.totalsChange);
   }
 }
 
@@ -125,10 +141,16 @@ TEST(CallScanner, EndOfLog) {
        {"A 09:00 unclosed 0/0/0"},
        "calls 1 local 0 minutes 10 uploads 0",
        1},
-      {"only line a local logon", {kLocalLogon}, {"SYSOP 11:00 unclosed 0/0/0 local"},
-       "calls 0 local 1 minutes 5 uploads 0", 1},
-      {"only line a logon of another day", {kOtherDayLogon}, {},
-       "calls 0 local 0 minutes 0 uploads 0", 0},
+      {"only line a local logon",
+       {kLocalLogon},
+       {"SYSOP 11:00 unclosed 0/0/0 local"},
+       "calls 0 local 1 minutes 5 uploads 0",
+       1},
+      {"only line a logon of another day",
+       {kOtherDayLogon},
+       {},
+       "calls 0 local 0 minutes 0 uploads 0",
+       0},
       {"local logon last after a remote call",
        {kLogonA, kLocalLogon},
        {"A 09:00 unclosed 0/0/0", "SYSOP 11:00 unclosed 0/0/0 local"},
@@ -149,26 +171,41 @@ TEST(CallScanner, EndOfLog) {
        {"A 09:00 unclosed 0/1/0"},
        "calls 1 local 0 minutes 10 uploads 1",
        1},
-      {"separator last", {kLogonA, kUpload, kSeparator}, {"A 09:00 unclosed 0/1/0"},
-       "calls 1 local 0 minutes 10 uploads 1", 3},
-      {"activity last", {kLogonA, kUpload, kUpload}, {"A 09:00 unclosed 0/2/0"},
-       "calls 1 local 0 minutes 10 uploads 2", 3},
-      {"logoff last", {kLogonA, kUpload, kLogoff}, {"A 09:00 off 09:20 20m 0/1/0"},
-       "calls 1 local 0 minutes 20 uploads 1", 3},
-      {"dropped carrier last", {kLogonA, kDropped}, {"A 09:00 d/c 09:25 7m 0/0/0"},
-       "calls 1 local 0 minutes 7 uploads 0", 2},
+      {"separator last",
+       {kLogonA, kUpload, kSeparator},
+       {"A 09:00 unclosed 0/1/0"},
+       "calls 1 local 0 minutes 10 uploads 1",
+       3},
+      {"activity last",
+       {kLogonA, kUpload, kUpload},
+       {"A 09:00 unclosed 0/2/0"},
+       "calls 1 local 0 minutes 10 uploads 2",
+       3},
+      {"logoff last",
+       {kLogonA, kUpload, kLogoff},
+       {"A 09:00 off 09:20 20m 0/1/0"},
+       "calls 1 local 0 minutes 20 uploads 1",
+       3},
+      {"dropped carrier last",
+       {kLogonA, kDropped},
+       {"A 09:00 d/c 09:25 7m 0/0/0"},
+       "calls 1 local 0 minutes 7 uploads 0",
+       2},
       {"a host event line last is taken up: a logon of no report day",
-       {kLogonA, kHostEvent},
+       {kLogonA, kEvent},
        {"A 09:00 unclosed 0/0/0"},
        "calls 1 local 0 minutes 10 uploads 0",
        1},
       {"only the last host event line is taken up",
-       {kLogonA, kHostEvent, kHostEventLogoff},
+       {kLogonA, kEvent, kEventLogoff},
        {"A 09:00 off 09:30 3m 0/0/0"},
        "calls 1 local 0 minutes 3 uploads 0",
        2},
-      {"a log of host event lines only", {kHostEvent, kHostEventLogoff}, {},
-       "calls 0 local 0 minutes 0 uploads 0", 1},
+      {"a log of host event lines only",
+       {kEvent, kEventLogoff},
+       {},
+       "calls 0 local 0 minutes 0 uploads 0",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,11 +228,11 @@ TEST(CallScanner, SkipOverACallOfAnotherDay) {
   const std::vector<std::string> log = {
       kLogonA,
       kOtherDayLogon,
-      kUpload,                // the other day's: not counted
-      kHostEventLogoff,       // read in the skip: not taken up, A stays open
-      kLogonB,                // classified, not taken up, but its date lets activity count
-      kUpload,                // counts, for the open call A
-      "12-31-91 00:00 ---",   // the separator ends the skip and A
+      kUpload,               // the other day's: not counted
+      kEventLogoff,          // read in the skip: not taken up, A stays open
+      kLogonB,               // classified, not taken up, but its date lets activity count
+      kUpload,               // counts, for the open call A
+      "12-31-91 00:00 ---",  // the separator ends the skip and A
       kLogonB,
       kLogoff,
   };
@@ -212,7 +249,7 @@ TEST(CallScanner, HostEventLinesArePassedOverBetweenOtherLines) {
   CallScanner scanner(kReportDates, false, sink);
   // Taken up, this first line would begin a call of the report day.
   for (const std::string& line :
-       {std::string("00:01 EVENT 2 started 12-31-91"), kLogonA, kHostEventLogoff, kLogoff}) {
+       {std::string("00:01 EVENT 2 started 12-31-91"), kLogonA, kEventLogoff, kLogoff}) {
     scanner.Take(line);
   }
   scanner.Finish();

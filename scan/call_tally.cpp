@@ -17,7 +17,8 @@ constexpr CallAction kCallRules[kStates][kLineKinds] = {
      CallAction::EndDropped},
 };
 static_assert(static_cast<int>(CallState::InCall) == 1);
-static_assert(static_cast<int>(LineKind::Other) == 0 && static_cast<int>(LineKind::Separator) == 1 &&
+static_assert(static_cast<int>(LineKind::Other) == 0 &&
+              static_cast<int>(LineKind::Separator) == 1 &&
               static_cast<int>(LineKind::Logon) == 2 && static_cast<int>(LineKind::Logoff) == 3 &&
               static_cast<int>(LineKind::DroppedLogoff) == 4);
 

@@ -31,9 +31,9 @@ inline std::string CallText(const CallRecord& call) {
 
 // The totals the call rules change, and the uploads as one of the activity counts.
 inline std::string TotalsText(const DayTotals& totals) {
-  return "calls " + std::to_string(totals.calls) + " local " +
-         std::to_string(totals.localLogins) + " minutes " + std::to_string(totals.minutesUsed) +
-         " uploads " + std::to_string(totals.filesUploaded);
+  return "calls " + std::to_string(totals.calls) + " local " + std::to_string(totals.localLogins) +
+         " minutes " + std::to_string(totals.minutesUsed) + " uploads " +
+         std::to_string(totals.filesUploaded);
 }
 
 }  // namespace vesperton
