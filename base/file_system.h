@@ -1,0 +1,109 @@
+#ifndef VESPERTON_BASE_FILE_SYSTEM_H_
+#define VESPERTON_BASE_FILE_SYSTEM_H_
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace vesperton {
+
+// All the file work of a run goes through these interfaces, so that the core never calls the
+// operating system itself: POSIX and Windows each implement them in platform/, the program's
+// entry point picks one and hands it down, and tests wrap it in a decorator that fails any call
+// they choose.
+//
+// Errors come back as std::error_code values that compare equal to the std::errc they mean
+// (errno numbers of the generic category): each implementation translates its own codes, so that
+// one table (StopMessageFor) turns every error into its stop message. An empty code is success.
+// Paths separate directories with '/'.
+
+// A file open for reading: the activity log.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+
+  // How many bytes the file held when it was opened; std::nullopt for input that has no fixed
+  // size (a pipe), which is read until it ends.
+  virtual std::optional<std::uint64_t> SizeAtOpen() const = 0;
+  // Reads at most `size` bytes into `into`: the number read, 0 at the end of the input.
+  // Reads a signal interrupts are carried on.
+  virtual std::size_t Read(char* into, std::size_t size, std::error_code* error) = 0;
+  // For input without a fixed size: true as soon as a Read will not block; false when `timeout`
+  // passed first or a signal came, so that the caller can look at its stop flag.
+  virtual bool WaitUntilReadable(std::chrono::milliseconds timeout) = 0;
+  // Releases the file. Called at most once; the destructor releases a file not closed, silently.
+  virtual std::error_code Close() = 0;
+};
+
+// The new contents of a file (the target), written to a temporary file beside it that takes
+// the target's place in one step: whoever reads the target sees all of the old bytes or all of
+// the new, never a mix, whenever the run fails or is killed. While the run holds its temporary
+// file, no other run's RemoveLeftover takes it away.
+//
+// The calls come in this order: Write any number of times, Sync, Commit, Close, SyncDirectory.
+// Remove may come at any time before Commit, instead of the rest.
+class ReplacementFile {
+ public:
+  // Drops the temporary file unless it was committed; never throws.
+  virtual ~ReplacementFile() = default;
+
+  // Appends all of bytes; short and interrupted writes are carried on.
+  virtual std::error_code Write(std::string_view bytes) = 0;
+  // Puts the bytes written on the disk.
+  virtual std::error_code Sync() = 0;
+  // Puts the temporary file in the target's place, in one step: on success the target holds the
+  // new bytes, whatever fails after. On a system that cannot move an open file, this closes it
+  // first (Close then has nothing left to do).
+  virtual std::error_code Commit() = 0;
+  // Releases the file.
+  virtual std::error_code Close() = 0;
+  // Makes the commit itself survive a power cut, where the system keeps directories apart from
+  // the files in them; success where there is nothing to do or it cannot be done.
+  virtual std::error_code SyncDirectory() = 0;
+  // Closes and deletes the temporary file; the target stays as it was. REQUIRES: not committed.
+  virtual std::error_code Remove() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens path for reading from its first byte. A directory is std::errc::is_a_directory.
+  // When a signal interrupts the open (a FIFO waiting for its writer) the result is
+  // std::errc::interrupted, and the caller may look at its stop flag and try again.
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) = 0;
+
+  // Creates the temporary file that is to replace target, empty, beside the file it replaces
+  // and with that file's permissions (a new file's, when there is none). When target is a
+  // symbolic link, the file it points to is replaced and the link stays. Errors: a directory
+  // is std::errc::is_a_directory, a read-only target std::errc::operation_not_permitted, a
+  // missing directory std::errc::no_such_file_or_directory or std::errc::not_a_directory.
+  virtual std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
+                                                            std::error_code* error) = 0;
+
+  // The temporary files of target's replacements that are still there: those of runs killed
+  // before they could remove them, and those of runs going on now. Only names of this
+  // implementation's temporary-name pattern for target count. Empty when the directory cannot
+  // be read (*error says why).
+  virtual std::vector<std::string> LeftoverReplacements(const std::string& target,
+                                                        std::error_code* error) = 0;
+  // Deletes one of them, unless a run still holds it: std::errc::device_or_resource_busy.
+  virtual std::error_code RemoveLeftover(const std::string& path) = 0;
+
+  // Names as DOS sees them. Neither fails: an unreadable directory holds nothing.
+  // Whether an entry of any kind answers to name, whose last part may be a pattern with "*"
+  // and "?", without regard to letter case.
+  virtual bool Exists(const std::string& name) = 0;
+  // path with each part that exists spelt as on the disk, looked up without regard to case.
+  virtual std::string ResolveIgnoringCase(const std::string& path) = 0;
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_BASE_FILE_SYSTEM_H_
