@@ -50,7 +50,7 @@ class InputFile {
 // Remove may come at any time before Commit, instead of the rest.
 class ReplacementFile {
  public:
-  // Drops the temporary file unless it was committed; never throws.
+  // Releases the file if it is still open, and no more: only Remove deletes it.
   virtual ~ReplacementFile() = default;
 
   // Appends all of bytes; short and interrupted writes are carried on.
@@ -96,11 +96,11 @@ class FileSystem {
   // Deletes one of them, unless a run still holds it: std::errc::device_or_resource_busy.
   virtual std::error_code RemoveLeftover(const std::string& path) = 0;
 
-  // Names as DOS sees them. Neither fails: an unreadable directory holds nothing.
-  // Whether an entry of any kind answers to name, whose last part may be a pattern with "*"
-  // and "?", without regard to letter case.
+  // Names as DOS sees them, without regard to letter case. Neither fails: where a directory
+  // cannot be listed, only the name as given (letter case included) is looked up.
+  // Whether an entry of any kind (file, directory, hidden file) answers to name.
   virtual bool Exists(const std::string& name) = 0;
-  // path with each part that exists spelt as on the disk, looked up without regard to case.
+  // path with each part that exists spelt as on the disk.
   virtual std::string ResolveIgnoringCase(const std::string& path) = 0;
 };
 

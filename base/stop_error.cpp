@@ -34,8 +34,18 @@ const char* StopMessageForErrno(int errorNumber) {
   }
 }
 
+const char* StopMessageFor(std::error_code error) {
+  const std::error_condition condition = error.default_error_condition();
+  if (condition.category() != std::generic_category()) return StopMessageForErrno(EIO);
+  return StopMessageForErrno(condition.value());
+}
+
 void StopOnErrno(int errorNumber, const std::string& place) {
   throw StopError(StopMessageForErrno(errorNumber), place);
+}
+
+void StopOn(std::error_code error, const std::string& place) {
+  throw StopError(StopMessageFor(error), place);
 }
 
 }  // namespace vesperton

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace vesperton {
 
@@ -29,9 +30,15 @@ inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 // The stop message for an errno value from a file operation. The one table of the system.
 const char* StopMessageForErrno(int errorNumber);
 
-// Raises the StopError for errorNumber; place names the operation and the file,
+// The same for an error of the file system interface (base/file_system.h): errno numbers of the
+// generic category, and whatever the system's own category maps to them; anything else is a
+// device error.
+const char* StopMessageFor(std::error_code error);
+
+// Raises the StopError for errorNumber or error; place names the operation and the file,
 // for example "open BULL5.BBS".
 [[noreturn]] void StopOnErrno(int errorNumber, const std::string& place);
+[[noreturn]] void StopOn(std::error_code error, const std::string& place);
 
 }  // namespace vesperton
 

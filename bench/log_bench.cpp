@@ -28,6 +28,7 @@
 #include "base/speaker.h"
 #include "base/stop_error.h"
 #include "bench/big_log.h"
+#include "platform/posix_file_system.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
 #include "scrnutil/display.h"
@@ -139,7 +140,9 @@ void RunProgram(const Variant& variant, const Board& board, CalendarDate today) 
   vesperton::Display nowhere;
   const std::string tail =
       variant.commandLine == vesperton::CommandLineRule::WholeName ? "TODAY" : "BULL5";
-  vesperton::RunEnvironment environment{clock, speaker, nowhere, board.path().string(), tail};
+  vesperton::PosixFileSystem files;
+  vesperton::RunEnvironment environment{clock, speaker, nowhere, files, board.path().string(),
+                                        tail};
   vesperton::RunMainFlow(variant, environment);
 }
 

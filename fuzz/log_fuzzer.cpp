@@ -19,6 +19,7 @@
 #include "base/speaker.h"
 #include "base/stop_error.h"
 #include "base/stop_request.h"
+#include "platform/posix_file_system.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
 #include "scan/command_line.h"
@@ -225,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeClock clock(12 * 3600.0, today);
   SilentSpeaker speaker;
   Display display;
-  RunEnvironment environment{clock, speaker, display, BoardPath().string(), tail};
+  PosixFileSystem files;
+  RunEnvironment environment{clock, speaker, display, files, BoardPath().string(), tail};
   bool stopped = false;
   try {
     Require(RunMainFlow(variant, environment) == 0);

@@ -1,7 +1,9 @@
 #include "platform/console_mode.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,23 @@ int ReadKey(int inputFd, bool raw) {
     if (got == 0) return -1;
     if (errno != EINTR || PendingStopSignal() != 0) return -1;
   }
+}
+
+long MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000L;
+}
+
+// One write that takes what fd can take now and never waits.
+ssize_t WriteWithoutWaiting(int fd, std::string_view bytes) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const int savedErrno = errno;
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+  errno = savedErrno;
+  return written;
 }
 
 }  // namespace
@@ -60,13 +79,32 @@ int WaitForKey(int inputFd) {
 }
 
 bool WriteFully(int fd, std::string_view bytes) {
+  // Set when a stop signal has come: from then on no wait goes past it.
+  long deadline = -1;
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (deadline < 0 && PendingStopSignal() != 0) {
+      deadline = MonotonicMilliseconds() + kStoppingPatienceMilliseconds;
+    }
+    ssize_t written;
+    if (deadline < 0) {
+      written = write(fd, bytes.data(), bytes.size());
+    } else {
+      const long left = deadline - MonotonicMilliseconds();
+      pollfd ready{fd, POLLOUT, 0};
+      if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) == 0) {
+        errno = ETIMEDOUT;
+        return false;
+      }
+      written = WriteWithoutWaiting(fd, bytes);
+    }
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};  // someone made the terminal non-blocking: wait, not fail
-      poll(&ready, 1, -1);
+      // Someone made the terminal non-blocking: wait, not fail. A signal ends the wait early.
+      if (deadline < 0) {
+        pollfd ready{fd, POLLOUT, 0};
+        poll(&ready, 1, -1);
+      }
     } else if (written == 0 || errno != EINTR) {
       return false;
     }

@@ -28,8 +28,11 @@ int WaitForKey(int inputFd = 0);
 
 // Writes all of bytes to fd, retrying interrupted and short writes and waiting out a
 // non-blocking terminal. False on any other error (a closed pipe or terminal).
-// Async-signal-safe.
+// Once a stop signal has come (platform/stop_signal.h) it never blocks for long: a terminal that
+// takes nothing for kStoppingPatience (stopped with Ctrl-S, a stalled connection) is given up,
+// with errno ETIMEDOUT, so that the program can still end. Async-signal-safe.
 bool WriteFully(int fd, std::string_view bytes);
+inline constexpr int kStoppingPatienceMilliseconds = 1000;
 
 }  // namespace vesperton
 

@@ -1,5 +1,7 @@
 #include "platform/stop_signal.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
 
@@ -17,8 +19,26 @@ void InstallStopSignalHandlers() {
   action.sa_handler = RecordStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a sleep or a read returns early so the request is seen
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction inherited {};
+    sigaction(signalNumber, nullptr, &inherited);
+    if (inherited.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
+  }
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+void EndBySignal(int signalNumber) {
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(signalNumber, &defaultAction, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  // Only a signal whose default is to go on gets here; none of the stop signals is one.
+  _exit(128 + signalNumber);
 }
 
 }  // namespace vesperton

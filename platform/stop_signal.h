@@ -5,7 +5,14 @@ namespace vesperton {
 
 // Makes SIGINT, SIGTERM and SIGHUP record a stop request (base/stop_request.h) instead of ending
 // the program at once, and ignores SIGPIPE so that a vanished reader is an ordinary write error.
+// A stop signal the program was started with ignored stays ignored: a job started in the
+// background or under nohup is not meant to stop at the terminal's Ctrl-C or hang-up.
 void InstallStopSignalHandlers();
+
+// Ends the program by signalNumber itself, with its default action, once everything is put
+// right: the shell or batch script that started the program then sees that it was interrupted
+// (and a shell loop stops) rather than a plain exit status.
+[[noreturn]] void EndBySignal(int signalNumber);
 
 }  // namespace vesperton
 

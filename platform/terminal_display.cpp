@@ -141,7 +141,7 @@ void TerminalDisplay::Restore() {
   if (restored_) return;
   restored_ = true;
   StopSignalHold hold;
-  if (drawing_) WriteFully(options_.fd, kLeaveSequence);
+  if (drawing_ || stalled_) WriteFully(options_.fd, kLeaveSequence);
   drawing_ = false;
   RestoreSignalHandlers();
 }
@@ -214,6 +214,9 @@ void TerminalDisplay::Send() {
   if (frame_.empty()) return;
   StopSignalHold hold;
   if (!WriteFully(options_.fd, frame_)) {
+    // A terminal that stalled while the program was stopping may still take the way back to
+    // the shell's screen, once; a vanished one takes nothing more.
+    stalled_ = errno == ETIMEDOUT;
     drawing_ = false;
     terminalFd = -1;
   }

@@ -30,7 +30,8 @@ std::string SgrForAttribute(std::uint8_t attribute);
 // Shows a Screen on a terminal: the alternate screen while it lives, only changed cells per
 // frame, each byte as its code page 437 glyph. What does not fit a small terminal is left out.
 // Owns the terminal's modes and the SIGWINCH, SIGTSTP and SIGCONT handlers until Restore():
-// only one may exist at a time. Write failures (a closed terminal) end the drawing, never the run.
+// only one may exist at a time. Write failures (a closed terminal) end the drawing, never the run;
+// after a stop signal a terminal that takes nothing (stopped, stalled) ends it too.
 // Notes are not shown: everything they say is on the screen already.
 class TerminalDisplay : public Display {
  public:
@@ -85,6 +86,7 @@ class TerminalDisplay : public Display {
   int changedCalls_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};
   bool drawing_ = true;  // false once restored or the terminal is gone
+  bool stalled_ = false;  // drawing ended because the terminal took nothing while stopping
   bool restored_ = false;
   struct sigaction oldWinch_ {};
   struct sigaction oldTstp_ {};

@@ -16,7 +16,8 @@ class TranscriptDisplay : public Display {
   explicit TranscriptDisplay(std::FILE* out) : out_(out) {}
 
   // Writes text as UTF-8 (control bytes as their code page 437 glyphs) and a newline.
-  // A failed write is ignored: the transcript is a courtesy, the bulletin is the work.
+  // A failed write is ignored: the transcript is a courtesy, the bulletin is the work. Nothing
+  // is written once a stop signal has come.
   void Note(NoteKind kind, std::string_view text) override;
 
  private:

@@ -672,7 +672,8 @@ TEST(BadInput, LogAppendedDuringTheRunIsReadAsItWasAtOpen) {
                             "23:55 Signed off. Logged: 5 with 1 call"}));
   board.clock.SetToday(suncours.today);
   board.clock.SetTimeOfDay(12 * 3600.0);
-  RunEnvironment environment{board.clock, board.speaker, host, board.path().string(), "BULL5"};
+  RunEnvironment environment{board.clock, board.speaker, host, board.files,
+                             board.path().string(), "BULL5"};
   EXPECT_EQ(RunMainFlow(*suncours.variant, environment), 0);
   EXPECT_EQ(host.appends, 2);
   EXPECT_EQ(board.ReadFile("BULL5.BBS"), expected);

@@ -5,8 +5,6 @@
 #include "base/stop_request.h"
 #include "bulletin/heading.h"
 #include "bulletin/summary.h"
-#include "platform/dos_names.h"
-#include "platform/file_exists.h"
 #include "programs/scan_output.h"
 #include "programs/status_screen.h"
 #include "programs/summary_screen_lines.h"
@@ -22,10 +20,11 @@ namespace {
 constexpr std::string_view kLogName = "ACTIVITY.LOG";
 
 // DOS names use backslashes between directories; the board's directory prefixes a relative name.
-std::string PathInBoardDirectory(const std::string& directory, std::string name) {
+std::string PathInBoardDirectory(FileSystem& files, const std::string& directory,
+                                 std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
   if (!directory.empty() && (name.empty() || name.front() != '/')) name = directory + "/" + name;
-  return ResolvePathIgnoringCase(name);
+  return files.ResolveIgnoringCase(name);
 }
 
 class MainFlow {
@@ -40,7 +39,7 @@ class MainFlow {
     screen_.ClearForRun();
     settings_ = ReadCommandLine(environment_.commandTail, variant_.commandLine);
     DrawStatusScreen();
-    if (FileExists(PathInBoardDirectory(environment_.directory, std::string(kLogName)))) {
+    if (environment_.files.Exists(PathOf(std::string(kLogName)))) {
       ReadTheLog();
     } else {
       ReportMissingLog();
@@ -49,6 +48,10 @@ class MainFlow {
   }
 
  private:
+  std::string PathOf(std::string name) const {
+    return PathInBoardDirectory(environment_.files, environment_.directory, std::move(name));
+  }
+
   void DrawStatusScreen() {
     screen_.DrawFrame(variant_.screenTitle);
     screen_.ShowStatus("Checking for ACTIVITY.LOG");
@@ -67,10 +70,10 @@ class MainFlow {
 
   void ReadTheLog() {
     screen_.ShowStatus("Opening the ACTIVITY.LOG ");
-    LineReader log = LineReader::Open(
-        PathInBoardDirectory(environment_.directory, std::string(kLogName)), std::string(kLogName));
+    LineReader log =
+        LineReader::Open(environment_.files, PathOf(std::string(kLogName)), std::string(kLogName));
     std::string shownName = settings_.bulletinBaseName + ".BBS";
-    BulletinWriter bulletin(PathInBoardDirectory(environment_.directory, shownName), shownName);
+    BulletinWriter bulletin(environment_.files, PathOf(shownName), shownName);
     screen_.Pause(variant_.pauseAfterOpening);
     bulletin.Write(BulletinHeading(variant_.bulletinTitle));
     screen_.ShowStatus("Parsing LOG for " + dates_.dash);

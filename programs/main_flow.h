@@ -4,18 +4,20 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/file_system.h"
 #include "base/speaker.h"
 #include "programs/variant.h"
 #include "scrnutil/display.h"
 
 namespace vesperton {
 
-// What a run reaches outside itself. Tests give a fake clock, a silent speaker and a display
-// that keeps the screen in memory.
+// What a run reaches outside itself. Tests give a fake clock, a silent speaker, a display
+// that keeps the screen in memory and, where they make files fail, a file system of their own.
 struct RunEnvironment {
   Clock& clock;
   Speaker& speaker;
   Display& display;
+  FileSystem& files;
   std::string directory;    // the board's directory; "" is the current one
   std::string commandTail;  // the arguments joined by single blanks
 };

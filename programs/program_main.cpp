@@ -8,6 +8,7 @@
 #include "base/stop_request.h"
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
+#include "platform/posix_file_system.h"
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_display.h"
@@ -41,22 +42,29 @@ void ReportStop(const Variant& variant, const StopError& stop, const ConsoleMode
   }
 }
 
-}  // namespace
+// The run's own status, unless a stop signal came too late for the run to see it (in the last
+// pause, or while the stop message waited for its key): the caller must still learn of it.
+int EndOfRun(int status) {
+  if (const int signalNumber = PendingStopSignal(); signalNumber != 0) EndBySignal(signalNumber);
+  return status;
+}
 
-int ProgramMain(const Variant& variant, int argc, char** argv) {
-  InstallStopSignalHandlers();
+int RunProgram(const Variant& variant, int argc, char** argv) {
   const ConsoleMode mode = ConsoleMode::Detect();
   SystemClock clock;
+  PosixFileSystem files;
   std::unique_ptr<Speaker> speaker = MakeSpeaker(mode);
   std::unique_ptr<Display> display = MakeDisplay(mode);
-  RunEnvironment environment{clock, *speaker, *display, "", JoinCommandTail(argc, argv)};
+  RunEnvironment environment{clock, *speaker, *display, files, "", JoinCommandTail(argc, argv)};
+  // Unwinding out of the run has dropped the temporary file; resetting the display gives the
+  // terminal back, before anything else is shown or the program ends.
   try {
     int status = RunMainFlow(variant, environment);
     display.reset();
-    std::fflush(stdout);
+    if (PendingStopSignal() == 0) std::fflush(stdout);
     return status;
   } catch (const StopError& stop) {
-    display.reset();  // the terminal is back before the message is shown
+    display.reset();
     ReportStop(variant, stop, mode);
     return 1;
   } catch (const std::bad_alloc&) {
@@ -65,8 +73,15 @@ int ProgramMain(const Variant& variant, int argc, char** argv) {
     return 1;
   } catch (const StopRequested& request) {
     display.reset();
-    return 128 + request.signalNumber;
+    EndBySignal(request.signalNumber);
   }
+}
+
+}  // namespace
+
+int ProgramMain(const Variant& variant, int argc, char** argv) {
+  InstallStopSignalHandlers();
+  return EndOfRun(RunProgram(variant, argc, argv));
 }
 
 }  // namespace vesperton

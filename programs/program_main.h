@@ -5,9 +5,10 @@
 
 namespace vesperton {
 
-// The entry point of each program: the real clock, terminal or transcript, and speaker around
-// one run of the main flow. A stop prints "<message> in module <NAME> at address <place>" on
-// standard error once the terminal is back, and exits 1; a stop signal exits 128 + its number.
+// The entry point of each program: the real clock, terminal or transcript, speaker and file
+// system around one run of the main flow. A stop prints "<message> in module <NAME> at address
+// <place>" on standard error once the terminal is back, and exits 1. After a stop signal the
+// temporary file is gone and the terminal back, and the program ends by that signal.
 int ProgramMain(const Variant& variant, int argc, char** argv);
 
 }  // namespace vesperton

@@ -1,5 +1,6 @@
 // Stop signals. A run stopped part way keeps the old bulletin exactly, leaves no temporary file,
-// exits with 128 + the signal's number, and gives the terminal back as it found it.
+// gives the terminal back as it found it, and ends by the signal itself, as the shell that
+// started it must see.
 //
 // The built programs read their log from a FIFO here: the test feeds the first call, waits until
 // the program has echoed its row and blocks for more, and only then sends the signal. The stop
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,6 +65,15 @@ void WriteAll(int fd, const std::string& bytes) {
   }
 }
 
+// How a process ended, from its wait status: "exit <status>" or "signal <number>".
+std::string Ending(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return "exit " + std::to_string(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+  return "status " + std::to_string(waitStatus);
+}
+
+std::string KilledBy(int signalNumber) { return "signal " + std::to_string(signalNumber); }
+
 std::vector<std::string> TemporaryFiles(const fs::path& board) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(board)) {
@@ -82,7 +94,7 @@ class ProgramProcess {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    ::close(output_);
+    if (output_ >= 0) ::close(output_);
   }
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -101,11 +113,32 @@ class ProgramProcess {
     WriteAll(output_, keys);
   }
 
+  // Bytes that arrive on the program's terminal as if typed, at once (Ctrl-S, say).
+  void Send(const std::string& bytes) { WriteAll(output_, bytes); }
+  // The terminal goes away (a closed window, a dropped connection), or the pipe's reader.
+  void HangUp() {
+    ::close(output_);
+    output_ = -1;
+  }
+  // Waits until the program has ended, without reaping it; false after `limit`.
+  bool EndsWithin(std::chrono::seconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      siginfo_t info{};
+      if (::waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   // Reads output into *out until done() holds; false when the output ended or patience ran out.
   bool ReadUntil(std::string* out, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
+      if (output_ < 0) return done();
       pollfd ready{output_, POLLIN, 0};
       if (::poll(&ready, 1, 50) <= 0) continue;
       char block[4096];
@@ -117,13 +150,14 @@ class ProgramProcess {
     return true;
   }
 
-  // Reads the rest of the output and returns the exit status; -1 when it did not exit normally.
-  int Finish(std::string* out) {
+  // Reads the rest of the output and returns how the program ended: "exit <status>" or
+  // "signal <number>".
+  std::string Finish(std::string* out) {
     ReadUntil(out, [] { return false; });
     int status = 0;
-    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    if (::waitpid(pid_, &status, 0) != pid_) return "not waited for";
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Ending(status);
   }
 
  private:
@@ -149,12 +183,17 @@ struct RunMidScan {
 
 class StopSignals : public BuiltProgramTest {
  protected:
-  // In the child: the board directory, the fake date, no blocked signal, then the program.
+  // In the child: the board directory, the fake date, no blocked signal, the stop signals at
+  // their default action (whatever the test runner has) but for ignoredSignal_, then the
+  // program.
   [[noreturn]] void Exec(const BuiltProgram& program, const fs::path& board,
                          const std::string& argument) const {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+      ::signal(signalNumber, signalNumber == ignoredSignal_ ? SIG_IGN : SIG_DFL);
+    }
     if (::chdir(board.c_str()) != 0) ::_exit(126);
     ::setenv("LD_PRELOAD", preload_.c_str(), 1);
     ::setenv("FAKETIME", FakeNoon(program.today).c_str(), 1);
@@ -213,7 +252,39 @@ class StopSignals : public BuiltProgramTest {
     return run->process->ReadUntil(
         &run->out, [&] { return run->out.find("JOHN SMITH") != std::string::npos; });
   }
+
+  // The same with the program on a terminal: once its temporary file is there, the screen is up
+  // and the scan under way.
+  bool StartInTerminalMidScan(const BuiltProgram& program, const BoardDirectory& board,
+                              RunMidScan* run) {
+    board.WriteFile("BULL5.BBS", kOldBulletin);
+    run->log = MakeFifoLog(board);
+    if (run->log < 0) return false;
+    WriteAll(run->log, LogOf(kFirstCall));
+    run->process = StartInTerminal(program, board.path(), "bull5");
+    if (run->process == nullptr) return false;
+    return run->process->ReadUntil(&run->out,
+                                   [&] { return !TemporaryFiles(board.path()).empty(); });
+  }
+
+  // A signal the programs start with ignored, as under nohup or in a background job; 0 for none.
+  int ignoredSignal_ = 0;
 };
+
+// The bulletin of the whole log the tests feed: both calls.
+std::string CompleteBulletin(const BuiltProgram& program) {
+  BoardDirectory board;
+  board.WriteFile("ACTIVITY.LOG", LogOf(kFirstCall) + LogOf(kSecondCall));
+  EXPECT_EQ(board.Run(*program.variant, "BULL5", program.today), 0);
+  return board.ReadFile("BULL5.BBS");
+}
+
+// Whether the process sits in a write system call, as the kernel reports it.
+bool InWrite(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return (in >> number) && number == SYS_write;
+}
 
 TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
   for (const BuiltProgram& program : kBuiltPrograms) {
@@ -229,7 +300,7 @@ TEST_F(StopSignals, EachStopSignalMidScanKeepsTheOldBulletin) {
       WriteAll(log, LogOf(kSecondCall));
       ::close(log);
 
-      EXPECT_EQ(process->Finish(&out), 128 + signalNumber) << out;
+      EXPECT_EQ(process->Finish(&out), KilledBy(signalNumber)) << out;
       EXPECT_EQ(out.find("MARY JONES"), std::string::npos) << "stopped before the next call";
       EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
       EXPECT_TRUE(TemporaryFiles(board.path()).empty());
@@ -246,17 +317,10 @@ TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
 
   // The writer keeps the log open and writes nothing more: the program waits in its read.
   ::kill(process->pid(), SIGTERM);
-  bool exited = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!exited && std::chrono::steady_clock::now() < deadline) {
-    siginfo_t info{};
-    exited = ::waitid(P_PID, process->pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-             info.si_pid == process->pid();
-    if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const bool exited = process->EndsWithin(std::chrono::seconds(10));
   EXPECT_TRUE(exited) << "still waiting for the log's writer";
   ::close(log);
-  EXPECT_EQ(process->Finish(&out), 128 + SIGTERM);
+  EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
   EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
   EXPECT_TRUE(TemporaryFiles(board.path()).empty());
 }
@@ -279,13 +343,91 @@ TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {
     WriteAll(log, LogOf(kSecondCall));
     ::close(log);
 
-    EXPECT_EQ(process->Finish(&out), 128 + SIGTERM);
+    EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
     EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << "the screen was taken over";
     EXPECT_TRUE(out.ends_with(kLeaveSequence))
         << testing::PrintToString(out.substr(out.size() > 80 ? out.size() - 80 : 0));
     EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
     EXPECT_TRUE(TemporaryFiles(board.path()).empty());
   }
+}
+
+TEST_F(StopSignals, StopEndsAWriteToAStalledTerminal) {
+  const BuiltProgram& program = kVsprtnsm;
+  BoardDirectory board;
+  RunMidScan run;
+  ASSERT_TRUE(StartInTerminalMidScan(program, board, &run)) << testing::PrintToString(run.out);
+  auto& [log, process, out] = run;
+
+  // Ctrl-S: the terminal takes no more output, and the program's next write waits for it.
+  process->Send("\x13");
+  WriteAll(log, LogOf(kSecondCall));
+  ::close(log);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!InWrite(process->pid()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(InWrite(process->pid())) << "the program never waited for the terminal";
+
+  ::kill(process->pid(), SIGTERM);
+  EXPECT_TRUE(process->EndsWithin(std::chrono::seconds(10))) << "still waiting for the terminal";
+  process->Send("\x11");  // Ctrl-Q, for whatever is left to read
+  EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
+  // Where the write waited is a matter of timing: before the bulletin was put in place, or after.
+  const std::string bulletin = board.ReadFile("BULL5.BBS");
+  EXPECT_TRUE(bulletin == kOldBulletin || bulletin == CompleteBulletin(program));
+  EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+}
+
+TEST_F(StopSignals, VanishedTerminalStopsTheRunByHangup) {
+  const BuiltProgram& program = kVesprton;
+  BoardDirectory board;
+  RunMidScan run;
+  ASSERT_TRUE(StartInTerminalMidScan(program, board, &run)) << testing::PrintToString(run.out);
+  auto& [log, process, out] = run;
+
+  process->HangUp();  // the system sends SIGHUP to the program the terminal belonged to
+  EXPECT_TRUE(process->EndsWithin(std::chrono::seconds(10)));
+  ::close(log);
+  EXPECT_EQ(process->Finish(&out), KilledBy(SIGHUP));
+  EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+  EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+}
+
+// Under nohup, or with its output piped to a reader that quits, the program outlives its output:
+// the writes fail, the run goes on, and the bulletin is complete.
+TEST_F(StopSignals, OutputThatVanishesLeavesTheBulletinWhole) {
+  const BuiltProgram& program = kSuncours;
+  ignoredSignal_ = SIGHUP;
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal, under nohup" : "pipe");
+    BoardDirectory board;
+    RunMidScan run;
+    ASSERT_TRUE(terminal ? StartInTerminalMidScan(program, board, &run)
+                         : StartMidScan(program, board, &run));
+    auto& [log, process, out] = run;
+    process->HangUp();
+    WriteAll(log, LogOf(kSecondCall));
+    ::close(log);
+    EXPECT_EQ(process->Finish(&out), "exit 0");
+    EXPECT_TRUE(board.ReadFile("BULL5.BBS") == CompleteBulletin(program));
+    EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+  }
+}
+
+TEST_F(StopSignals, SignalStartedIgnoredStaysIgnored) {
+  const BuiltProgram& program = kVsprtnsm;
+  ignoredSignal_ = SIGHUP;
+  BoardDirectory board;
+  RunMidScan run;
+  ASSERT_TRUE(StartMidScan(program, board, &run)) << run.out;
+  auto& [log, process, out] = run;
+  ::kill(process->pid(), SIGHUP);
+  WriteAll(log, LogOf(kSecondCall));
+  ::close(log);
+  EXPECT_EQ(process->Finish(&out), "exit 0");
+  EXPECT_NE(out.find("MARY JONES"), std::string::npos);
+  EXPECT_TRUE(board.ReadFile("BULL5.BBS") == CompleteBulletin(program));
 }
 
 TEST_F(StopSignals, StopMessageComesAfterTheTerminalIsRestored) {
@@ -300,7 +442,7 @@ TEST_F(StopSignals, StopMessageComesAfterTheTerminalIsRestored) {
   ASSERT_TRUE(process->ReadUntil(&out, [&] { return out.find(prompt) != std::string::npos; }))
       << testing::PrintToString(out);
   process->Type("x");
-  EXPECT_EQ(process->Finish(&out), 1);
+  EXPECT_EQ(process->Finish(&out), "exit 1");
 
   // The terminal turns each LF into CR LF.
   const std::size_t restored = out.rfind(kLeaveSequence);
@@ -378,7 +520,8 @@ TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
     StopAt display(c.kind, c.prefix, board.path());
     board.clock.SetToday(c.program.today);
     board.clock.SetTimeOfDay(12 * 3600.0);
-    RunEnvironment environment{board.clock, board.speaker, display, board.path().string(), "BULL5"};
+    RunEnvironment environment{board.clock, board.speaker, display, board.files,
+                               board.path().string(), "BULL5"};
     int stoppedBy = 0;
     try {
       RunMainFlow(*c.program.variant, environment);

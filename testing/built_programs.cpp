@@ -1,5 +1,9 @@
 #include "testing/built_programs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,10 +31,10 @@ const BuiltProgram kVesprton = {"vesprton", &kUnsortedPreviousDay, {1992, 1, 1}}
 const BuiltProgram kSuncours = {"suncours", &kSameDay, {1991, 12, 31}};
 const std::vector<BuiltProgram> kBuiltPrograms = {kVsprtnsm, kVesprton, kSuncours};
 
-std::string FakeNoon(CalendarDate today) {
+std::string FakeNoon(CalendarDate today, int speedUp) {
   char setting[48];
-  std::snprintf(setting, sizeof setting, "@%04d-%02d-%02d 12:00:00 x50", today.year, today.month,
-                today.day);
+  std::snprintf(setting, sizeof setting, "@%04d-%02d-%02d 12:00:00 x%d", today.year, today.month,
+                today.day, speedUp);
   return setting;
 }
 
@@ -45,6 +49,26 @@ const std::vector<std::string> kDayLog = {
     "09:12 SYSOP [1] - HOME on locally 12-31-91",
     "09:40 Signed off. Logged: 28 with 1 call",
 };
+
+pid_t BuiltProgramTest::StartInBoard(const BuiltProgram& program,
+                                     const std::filesystem::path& board, int speedUp) const {
+  const std::string path = bin_ + "/" + program.binary;
+  const std::string fakeTime = FakeNoon(program.today, speedUp);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir(board.c_str()) != 0) ::_exit(126);
+  const int nowhere = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd <= 2; ++fd) ::dup2(nowhere, fd);
+  ::close_range(3, ~0U, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::signal(signalNumber, SIG_DFL);
+  ::setenv("LD_PRELOAD", preload_.c_str(), 1);
+  ::setenv("FAKETIME", fakeTime.c_str(), 1);
+  ::execl(path.c_str(), program.binary, "bull5", static_cast<char*>(nullptr));
+  ::_exit(127);
+}
 
 void BuiltProgramTest::SetUp() {
   const char* bin = std::getenv("VESPERTON_BIN");

@@ -2,7 +2,9 @@
 #define VESPERTON_TESTING_BUILT_PROGRAMS_H_
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,9 @@ extern const BuiltProgram kVesprton;
 extern const BuiltProgram kSuncours;
 extern const std::vector<BuiltProgram> kBuiltPrograms;  // the three, in that order
 
-// The FAKETIME setting for noon on `today`, the clock running 50 times fast so that the
+// The FAKETIME setting for noon on `today`, the clock running speedUp times fast so that the
 // pauses pass quickly: "@1992-01-01 12:00:00 x50".
-std::string FakeNoon(CalendarDate today);
+std::string FakeNoon(CalendarDate today, int speedUp = 50);
 
 // A bulletin from an earlier run, which a failed or stopped run must leave as it is.
 extern const std::string kOldBulletin;
@@ -36,6 +38,12 @@ extern const std::vector<std::string> kDayLog;
 class BuiltProgramTest : public testing::Test {
  protected:
   void SetUp() override;
+
+  // Starts program in board with the argument "bull5" as a batch job would: no terminal (input,
+  // output and errors go nowhere), the stop signals at their default action, the clock at noon
+  // of program.today running speedUp times fast. Returns its pid; the caller waits for it.
+  pid_t StartInBoard(const BuiltProgram& program, const std::filesystem::path& board,
+                     int speedUp = 50) const;
 
   std::string bin_;      // the bin folder
   std::string preload_;  // the LD_PRELOAD value the faketime command sets

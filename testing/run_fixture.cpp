@@ -43,9 +43,14 @@ std::vector<std::string> BoardDirectory::Entries() const {
 
 int BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
                         CalendarDate today) {
+  return Run(variant, commandTail, today, files);
+}
+
+int BoardDirectory::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+                        FileSystem& fileSystem) {
   clock.SetToday(today);
   clock.SetTimeOfDay(12 * 3600.0);
-  RunEnvironment environment{clock, speaker, display, path().string(), commandTail};
+  RunEnvironment environment{clock, speaker, display, fileSystem, path().string(), commandTail};
   return RunMainFlow(variant, environment);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/speaker.h"
+#include "platform/posix_file_system.h"
 #include "programs/main_flow.h"
 #include "scrnutil/display.h"
 #include "testing/fake_clock.h"
@@ -30,7 +31,7 @@ class MemoryDisplay : public Display {
 };
 
 // A board directory of its own for one test, removed afterwards, and a run in it with a fake
-// clock, a silent speaker and a MemoryDisplay.
+// clock, a silent speaker, a MemoryDisplay and the real file system (or one a test gives).
 class BoardDirectory {
  public:
   BoardDirectory() = default;
@@ -45,10 +46,13 @@ class BoardDirectory {
 
   // Runs a program here; the clock shows `today` at noon.
   int Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
+  int Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+          FileSystem& files);
 
   FakeClock clock;
   SilentSpeaker speaker;
   MemoryDisplay display;
+  PosixFileSystem files;
 
  private:
   ScratchDirectory scratch_{"board-"};

@@ -14,29 +14,14 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "testing/faulty_file_system.h"
+#include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
 namespace {
 
 using namespace std::string_literals;
-
-// Write hooks: each fault test sets what the next writes do.
-int failingErrno = 0;
-ssize_t FailingWrite(int, const void*, std::size_t) {
-  errno = failingErrno;
-  return -1;
-}
-
-int dribbleCalls = 0;
-// Takes at most 5 bytes a call and is interrupted every third call.
-ssize_t DribblingWrite(int fd, const void* buffer, std::size_t count) {
-  if (++dribbleCalls % 3 == 0) {
-    errno = EINTR;
-    return -1;
-  }
-  return ::write(fd, buffer, std::min<std::size_t>(count, 5));
-}
 
 class BulletinWriterTest : public testing::Test {
  protected:
@@ -61,6 +46,14 @@ class BulletinWriterTest : public testing::Test {
     return status.st_mode & 07777;
   }
 
+  // Fails every operation of one kind with error.
+  static FaultyFileSystem::Hook Failing(FileOperation failing, std::errc error) {
+    return [failing, error](int, FileOperation operation) {
+      return operation == failing ? std::make_error_code(error) : std::error_code();
+    };
+  }
+
+  FileSystem& files_ = LocalFileSystem();
   const ScratchDirectory scratch_{"bulletin_writer_", testing::TempDir()};
   const std::string dir_ = scratch_.path().string() + "/";
   const std::string path_ = dir_ + "BULL5.BBS";
@@ -68,7 +61,7 @@ class BulletinWriterTest : public testing::Test {
 
 TEST_F(BulletinWriterTest, BulletinHoldsExactlyTheBytesWritten) {
   {
-    BulletinWriter writer(path_, "BULL5.BBS");
+    BulletinWriter writer(files_, path_, "BULL5.BBS");
     writer.Write("@0D@\xc9\xcd");
     writer.Write("\xbb");
     writer.EndLine();
@@ -83,7 +76,7 @@ TEST_F(BulletinWriterTest, BulletinHoldsExactlyTheBytesWritten) {
 TEST_F(BulletinWriterTest, PiecesLargerThanTheBufferKeepTheirOrder) {
   const std::string bigA(100'000, 'a');
   const std::string bigB(65'536, 'b');
-  BulletinWriter writer(path_, "BULL5.BBS");
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
   writer.Write("1");
   writer.Write(bigA);
   writer.Write("2");
@@ -95,7 +88,7 @@ TEST_F(BulletinWriterTest, PiecesLargerThanTheBufferKeepTheirOrder) {
 
 TEST_F(BulletinWriterTest, LongerOldBulletinIsFullyReplaced) {
   WriteFile(path_, std::string(5000, 'x'));
-  BulletinWriter writer(path_, "BULL5.BBS");
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
   writer.WriteLine("short");
   writer.Commit();
   EXPECT_EQ(ReadFile(path_), "short\r\n");
@@ -103,7 +96,7 @@ TEST_F(BulletinWriterTest, LongerOldBulletinIsFullyReplaced) {
 
 TEST_F(BulletinWriterTest, BulletinUntouchedUntilCommit) {
   WriteFile(path_, "old");
-  BulletinWriter writer(path_, "BULL5.BBS");
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
   writer.Write(std::string(200'000, 'n'));
   EXPECT_EQ(ReadFile(path_), "old");
   const std::vector<std::string> names = Entries();
@@ -116,7 +109,7 @@ TEST_F(BulletinWriterTest, BulletinUntouchedUntilCommit) {
 TEST_F(BulletinWriterTest, KeepsPermissionBitsOfTheReplacedBulletin) {
   WriteFile(path_, "old");
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-  BulletinWriter writer(path_, "BULL5.BBS");
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
   writer.WriteLine("new");
   writer.Commit();
   EXPECT_EQ(Mode(path_), 0640u);
@@ -125,7 +118,7 @@ TEST_F(BulletinWriterTest, KeepsPermissionBitsOfTheReplacedBulletin) {
 TEST_F(BulletinWriterTest, NewBulletinGetsModeLessUmask) {
   const mode_t saved = ::umask(027);
   {
-    BulletinWriter writer(path_, "BULL5.BBS");
+    BulletinWriter writer(files_, path_, "BULL5.BBS");
     writer.Commit();
   }
   ::umask(saved);
@@ -138,7 +131,7 @@ TEST_F(BulletinWriterTest, ReplacesTheFileBehindASymbolicLink) {
   const std::string real = dir_ + "real/BULL5.BBS";
   WriteFile(real, "old");
   std::filesystem::create_symlink(real, path_);
-  BulletinWriter writer(path_, "BULL5.BBS");
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
   writer.WriteLine("new");
   writer.Commit();
   EXPECT_TRUE(std::filesystem::is_symlink(path_));
@@ -148,7 +141,7 @@ TEST_F(BulletinWriterTest, ReplacesTheFileBehindASymbolicLink) {
 TEST_F(BulletinWriterTest, DestroyedWithoutCommitLeavesTheOldBulletin) {
   WriteFile(path_, "old");
   {
-    BulletinWriter writer(path_, "BULL5.BBS");
+    BulletinWriter writer(files_, path_, "BULL5.BBS");
     writer.WriteLine(std::string(100'000, 'n'));
   }
   EXPECT_EQ(ReadFile(path_), "old");
@@ -159,7 +152,7 @@ TEST_F(BulletinWriterTest, ReadOnlyBulletinStopsAndStaysAsItWas) {
   WriteFile(path_, "old");
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   try {
-    BulletinWriter writer(path_, "BULL5.BBS");
+    BulletinWriter writer(files_, path_, "BULL5.BBS");
     ADD_FAILURE() << "no stop";
   } catch (const StopError& stop) {
     EXPECT_EQ(stop.message(), "Path/File access error");
@@ -185,7 +178,7 @@ TEST_F(BulletinWriterTest, UnusableNamesStopAtOpen) {
   for (const OpenFailureCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));
     try {
-      BulletinWriter writer(dir_ + c.name, "BULL5.BBS");
+      BulletinWriter writer(files_, dir_ + c.name, "BULL5.BBS");
       ADD_FAILURE() << "no stop";
     } catch (const StopError& stop) {
       EXPECT_EQ(stop.message(), c.message);
@@ -197,16 +190,16 @@ TEST_F(BulletinWriterTest, UnusableNamesStopAtOpen) {
 
 TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
   struct Case {
-    int errorNumber;
+    std::errc error;
     const char* message;
   };
-  for (const Case& c : {Case{ENOSPC, "Disk full"}, Case{EIO, "Device I/O error"}}) {
+  for (const Case& c :
+       {Case{std::errc::no_space_on_device, "Disk full"}, Case{std::errc::io_error, "Device I/O error"}}) {
     SCOPED_TRACE(c.message);
     WriteFile(path_, "old");
-    failingErrno = c.errorNumber;
+    FaultyFileSystem faulty(files_, Failing(FileOperation::kWrite, c.error));
     {
-      BulletinWriter writer(path_, "BULL5.BBS");
-      writer.SetWriteFunctionForTest(FailingWrite);
+      BulletinWriter writer(faulty, path_, "BULL5.BBS");
       try {
         writer.Write(std::string(70'000, 'n'));
         ADD_FAILURE() << "no stop";
@@ -221,37 +214,65 @@ TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
   }
 }
 
+// Each step of the commit failing in turn: up to the rename the old bulletin stays, after it
+// the new one is in place; the stop names the close either way.
 TEST_F(BulletinWriterTest, FailureWhileCommittingStopsAtClose) {
-  WriteFile(path_, "old");
-  failingErrno = ENOSPC;
-  {
-    BulletinWriter writer(path_, "BULL5.BBS");
-    writer.SetWriteFunctionForTest(FailingWrite);
-    writer.WriteLine("new");
-    try {
-      writer.Commit();
-      ADD_FAILURE() << "no stop";
-    } catch (const StopError& stop) {
-      EXPECT_EQ(stop.message(), "Disk full");
-      EXPECT_EQ(stop.place(), "close BULL5.BBS");
+  struct Case {
+    FileOperation failing;
+    std::errc error;
+    const char* message;
+    const char* bulletin;
+  };
+  const Case cases[] = {
+      {FileOperation::kWrite, std::errc::no_space_on_device, "Disk full", "old"},
+      {FileOperation::kSync, std::errc::io_error, "Device I/O error", "old"},
+      {FileOperation::kCommit, std::errc::io_error, "Device I/O error", "old"},
+      {FileOperation::kCloseReplacement, std::errc::io_error, "Device I/O error", "new\r\n"},
+      {FileOperation::kSyncDirectory, std::errc::no_space_on_device, "Disk full", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.failing));
+    WriteFile(path_, "old");
+    FaultyFileSystem faulty(files_, Failing(c.failing, c.error));
+    {
+      BulletinWriter writer(faulty, path_, "BULL5.BBS");
+      writer.WriteLine("new");
+      try {
+        writer.Commit();
+        ADD_FAILURE() << "no stop";
+      } catch (const StopError& stop) {
+        EXPECT_EQ(stop.message(), c.message);
+        EXPECT_EQ(stop.place(), "close BULL5.BBS");
+      }
     }
+    EXPECT_EQ(ReadFile(path_), c.bulletin);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
   }
-  EXPECT_EQ(ReadFile(path_), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
 }
 
-TEST_F(BulletinWriterTest, ShortAndInterruptedWritesAreCarriedOn) {
-  dribbleCalls = 0;
-  std::string expected;
-  BulletinWriter writer(path_, "BULL5.BBS");
-  writer.SetWriteFunctionForTest(DribblingWrite);
-  for (int i = 0; i < 20; ++i) {
-    const std::string line = "line " + std::to_string(i);
-    writer.WriteLine(line);
-    expected += line + "\r\n";
+// A temporary file that could not be removed is a leftover: the next writer of that bulletin
+// removes it.
+TEST_F(BulletinWriterTest, TemporaryFileThatCouldNotBeRemovedGoesWithTheNextWriter) {
+  WriteFile(path_, "old");
+  {
+    FaultyFileSystem faulty(files_, [](int, FileOperation operation) {
+      const bool fails =
+          operation == FileOperation::kWrite || operation == FileOperation::kRemoveTemporary;
+      return fails ? std::make_error_code(std::errc::io_error) : std::error_code();
+    });
+    BulletinWriter writer(faulty, path_, "BULL5.BBS");
+    EXPECT_THROW(writer.Write(std::string(70'000, 'n')), StopError);
   }
+  const std::vector<std::string> left = Entries();
+  ASSERT_EQ(left.size(), 2u) << "the temporary file stayed";
+  BulletinWriter writer(files_, path_, "BULL5.BBS");
+  const std::vector<std::string> now = Entries();
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_NE(now[0], left[0]) << "the leftover went, the new temporary file came";
+  writer.WriteLine("new");
   writer.Commit();
-  EXPECT_EQ(ReadFile(path_), expected);
+  EXPECT_EQ(ReadFile(path_), "new\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
 }
 
 }  // namespace

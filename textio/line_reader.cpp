@@ -1,18 +1,14 @@
 #include "textio/line_reader.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include "base/stop_error.h"
@@ -62,43 +58,36 @@ const char* FindSpecial(const char* from, const char* end) {
   return from;
 }
 
-int OpenForReading(const std::string& path, const std::string& place) {
-  if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
-  int fd;
-  for (;;) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR) break;
-    CheckForStopSignal();  // a log that is a pipe waits for its writer until a stop signal
-  }
-  if (fd < 0) StopOnErrno(errno, place);
-  return fd;
-}
-
-// The size of a regular file now, or -1 for anything that has no fixed size.
-off_t FixedSize(int fd) {
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-  return status.st_size;
+std::int64_t RemainingAtOpen(const InputFile& file) {
+  const std::optional<std::uint64_t> size = file.SizeAtOpen();
+  return size ? static_cast<std::int64_t>(*size) : -1;
 }
 
 }  // namespace
 
-LineReader LineReader::Open(const std::string& path, const std::string& shownName) {
+LineReader LineReader::Open(FileSystem& files, const std::string& path,
+                            const std::string& shownName) {
   const std::string place = "open " + shownName;
-  LineReader reader(OpenForReading(path, place), shownName);
-  struct stat status;
-  // Opening a directory read-only succeeds on this system; the log must be a file.
-  if (::fstat(reader.fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
-    throw StopError("Path/File access error", place);
+  if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
+  for (;;) {
+    std::error_code error;
+    std::unique_ptr<InputFile> file = files.OpenInput(path, &error);
+    if (!error) return LineReader(std::move(file), shownName);
+    // A log that is a pipe waits for its writer until a stop signal.
+    if (error != std::errc::interrupted) StopOn(error, place);
+    CheckForStopSignal();
   }
-  return reader;
 }
 
-LineReader::LineReader(int fd, std::string shownName, std::size_t blockSize)
-    : fd_(fd), shownName_(std::move(shownName)), blockSize_(blockSize), remaining_(FixedSize(fd)) {}
+LineReader::LineReader(std::unique_ptr<InputFile> file, std::string shownName,
+                       std::size_t blockSize)
+    : file_(std::move(file)),
+      shownName_(std::move(shownName)),
+      blockSize_(blockSize),
+      remaining_(RemainingAtOpen(*file_)) {}
 
 LineReader::LineReader(LineReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : file_(std::move(other.file_)),
       shownName_(std::move(other.shownName_)),
       blockSize_(other.blockSize_),
       buffer_(std::move(other.buffer_)),
@@ -110,14 +99,13 @@ LineReader::LineReader(LineReader&& other) noexcept
       exhausted_(other.exhausted_),
       hitEndMark_(other.hitEndMark_) {}
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 void LineReader::Close() {
-  if (fd_ < 0) return;
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) StopOnErrno(errno, "close " + shownName_);
+  if (file_ == nullptr) return;
+  const std::error_code error = file_->Close();
+  file_.reset();
+  if (error) StopOn(error, "close " + shownName_);
 }
 
 bool LineReader::AtEnd() {
@@ -178,34 +166,32 @@ void LineReader::ConsumeLineEndAfterCr() {
 void LineReader::WaitUntilReadable() const {
   // A log that is a pipe may wait for a stalled writer: the wait looks at the stop flag now and
   // then, so that a stop signal ends it even when it came just before the wait began.
-  constexpr int kStopCheckMilliseconds = 100;
-  pollfd readable{fd_, POLLIN, 0};
-  while (::poll(&readable, 1, kStopCheckMilliseconds) <= 0) CheckForStopSignal();
+  constexpr std::chrono::milliseconds kStopCheckInterval{100};
+  while (!file_->WaitUntilReadable(kStopCheckInterval)) CheckForStopSignal();
 }
 
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
-  if (exhausted_ || hitEndMark_) return false;
+  if (exhausted_ || hitEndMark_ || file_ == nullptr) return false;
   if (buffer_.empty()) buffer_.resize(2 * blockSize_);
   char* const nextBlock = block_ == buffer_.data() ? buffer_.data() + blockSize_ : buffer_.data();
   std::size_t wanted = blockSize_;
   if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
-  ssize_t count = 0;
+  std::size_t count = 0;
   if (wanted > 0) {
     if (remaining_ < 0) WaitUntilReadable();
-    do {
-      count = ::read(fd_, nextBlock, wanted);
-    } while (count < 0 && errno == EINTR);
+    std::error_code error;
+    count = file_->Read(nextBlock, wanted, &error);
+    if (error) StopOn(error, "read " + shownName_);
   }
-  if (count < 0) StopOnErrno(errno, "read " + shownName_);
   if (count == 0) {
     exhausted_ = true;
     return false;
   }
-  if (remaining_ >= 0) remaining_ -= count;
+  if (remaining_ >= 0) remaining_ -= static_cast<std::int64_t>(count);
   block_ = nextBlock;
   pos_ = 0;
-  end_ = static_cast<std::size_t>(count);
+  end_ = count;
   return true;
 }
 

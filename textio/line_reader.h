@@ -1,12 +1,14 @@
 #ifndef VESPERTON_TEXTIO_LINE_READER_H_
 #define VESPERTON_TEXTIO_LINE_READER_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/file_system.h"
 
 namespace vesperton {
 
@@ -17,14 +19,15 @@ class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
 
-  // Opens `path` for reading; shownName names the file in stop places ("open ACTIVITY.LOG").
-  // Stops with the errno table, or "Path/File access error" when path is a directory.
-  // A regular file is read only as far as it reached at open time, since the host may still be
-  // appending; pipes and other kinds are read to their end.
-  static LineReader Open(const std::string& path, const std::string& shownName);
+  // Opens `path` in files for reading; shownName names the file in stop places
+  // ("open ACTIVITY.LOG"). Stops with the message of the error, "Path/File access error" when
+  // path is a directory. A file is read only as far as it reached at open time, since the host
+  // may still be appending; a pipe is read to its end.
+  static LineReader Open(FileSystem& files, const std::string& path, const std::string& shownName);
 
-  // Takes ownership of fd. blockSize (> 0) is how much one read(2) asks for.
-  explicit LineReader(int fd, std::string shownName, std::size_t blockSize = kDefaultBlockSize);
+  // Reads file. blockSize (> 0) is how much one Read asks for.
+  LineReader(std::unique_ptr<InputFile> file, std::string shownName,
+             std::size_t blockSize = kDefaultBlockSize);
   LineReader(LineReader&& other) noexcept;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -57,7 +60,7 @@ class LineReader {
   // After the CR at pos_ - 1: swallows a LF that physically follows it.
   void ConsumeLineEndAfterCr();
 
-  int fd_;
+  std::unique_ptr<InputFile> file_;  // null once closed
   std::string shownName_;
   std::size_t blockSize_;
   // Two blocks, allocated at the first read. Each read goes to the one the last line did not
@@ -67,8 +70,8 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string spill_;  // the last line, when it was gathered
-  // Bytes still to be read from a regular file; -1 when the file is read to its end.
-  off_t remaining_;
+  // Bytes still to be read from a file of a fixed size; -1 when the input is read to its end.
+  std::int64_t remaining_;
   bool exhausted_ = false;
   bool hitEndMark_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "testing/faulty_file_system.h"
+#include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -29,6 +32,14 @@ class LineReaderTest : public testing::Test {
     return path;
   }
 
+  // A reader of the file at path asking for blockSize bytes a read.
+  LineReader OpenWithBlockSize(const std::string& path, std::size_t blockSize) {
+    std::error_code error;
+    std::unique_ptr<InputFile> file = files_.OpenInput(path, &error);
+    EXPECT_FALSE(error) << error.message();
+    return LineReader(std::move(file), "ACTIVITY.LOG", blockSize);
+  }
+
   static std::vector<std::string> ReadAll(LineReader* reader) {
     std::vector<std::string> lines;
     std::string line;
@@ -39,6 +50,7 @@ class LineReaderTest : public testing::Test {
     return lines;
   }
 
+  FileSystem& files_ = LocalFileSystem();
   const ScratchDirectory scratch_{"line_reader_", testing::TempDir()};
   const std::string dir_ = scratch_.path().string();
 };
@@ -80,9 +92,7 @@ TEST_F(LineReaderTest, SplitsLinesByTheHostRulesAtAnyBlockSize) {
     for (const LineCase& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << "block " << blockSize << " bytes " << testing::PrintToString(c.bytes));
-      const int fd = ::open(WriteFile(c.bytes).c_str(), O_RDONLY);
-      ASSERT_GE(fd, 0);
-      LineReader reader(fd, "ACTIVITY.LOG", blockSize);
+      LineReader reader = OpenWithBlockSize(WriteFile(c.bytes), blockSize);
       EXPECT_EQ(ReadAll(&reader), c.lines);
     }
   }
@@ -91,13 +101,13 @@ TEST_F(LineReaderTest, SplitsLinesByTheHostRulesAtAnyBlockSize) {
 TEST_F(LineReaderTest, LineLongerThanSeveralBlocksArrivesWhole) {
   std::string longLine(3 * LineReader::kDefaultBlockSize + 17, 'x');
   for (std::size_t i = 0; i < longLine.size(); i += 4099) longLine[i] = 'y';
-  LineReader reader = LineReader::Open(WriteFile(longLine + "\r\nend\r\n"), "ACTIVITY.LOG");
+  LineReader reader = LineReader::Open(files_, WriteFile(longLine + "\r\nend\r\n"), "ACTIVITY.LOG");
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{longLine, "end"}));
 }
 
 TEST_F(LineReaderTest, ShorterLinesReuseTheStorageOfTheLongest) {
   LineReader reader =
-      LineReader::Open(WriteFile(std::string(5000, 'a') + "\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
+      LineReader::Open(files_, WriteFile(std::string(5000, 'a') + "\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
   std::string line;
   reader.ReadLine(&line);
   const char* storage = line.data();
@@ -113,11 +123,9 @@ TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   for (const std::size_t blockSize : {std::size_t{1}, std::size_t{4}, std::size_t{6},
-                                      std::size_t{7}, LineReader::kDefaultBlockSize}) {
+                                       std::size_t{7}, LineReader::kDefaultBlockSize}) {
     SCOPED_TRACE(testing::Message() << "block " << blockSize);
-    const int fd = ::open(WriteFile(bytes).c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    LineReader reader(fd, "ACTIVITY.LOG", blockSize);
+    LineReader reader = OpenWithBlockSize(WriteFile(bytes), blockSize);
     for (const std::string& expected : lines) {
       ASSERT_FALSE(reader.AtEnd());
       const std::string_view line = reader.ReadLine();
@@ -129,7 +137,7 @@ TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
 }
 
 TEST_F(LineReaderTest, AtEndConsumesNothing) {
-  LineReader reader = LineReader::Open(WriteFile("a\r\nb\r\n"), "ACTIVITY.LOG");
+  LineReader reader = LineReader::Open(files_, WriteFile("a\r\nb\r\n"), "ACTIVITY.LOG");
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
@@ -138,23 +146,26 @@ TEST_F(LineReaderTest, AtEndConsumesNothing) {
 
 TEST_F(LineReaderTest, ReadsOnlyWhatTheFileHeldWhenOpened) {
   const std::string path = WriteFile("a\r\nb");
-  LineReader reader = LineReader::Open(path, "ACTIVITY.LOG");
+  LineReader reader = LineReader::Open(files_, path, "ACTIVITY.LOG");
   std::ofstream(path, std::ios::binary | std::ios::app) << "c\r\nd\r\n";
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(LineReaderTest, ReadsAPipeToItsEnd) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
+  const std::string path = dir_ + "/ACTIVITY.LOG";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Opened for reading and writing, the pipe has a writer when the reader opens it.
+  const int writer = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
   const std::string bytes = "a\r\nb\r\n";
-  ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(ends[1]);
-  LineReader reader(ends[0], "ACTIVITY.LOG", 2);
+  ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  LineReader reader = OpenWithBlockSize(path, 2);
+  ::close(writer);
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(LineReaderTest, MovedReaderGoesOnWhereTheOtherStopped) {
-  LineReader first = LineReader::Open(WriteFile("a\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
+  LineReader first = LineReader::Open(files_, WriteFile("a\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
   std::string line;
   first.ReadLine(&line);
   LineReader second(std::move(first));
@@ -179,7 +190,7 @@ TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
   for (const OpenFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      LineReader::Open(dir_ + "/" + c.name, "ACTIVITY.LOG");
+      LineReader::Open(files_, dir_ + "/" + c.name, "ACTIVITY.LOG");
       ADD_FAILURE() << "no stop";
     } catch (const StopError& stop) {
       EXPECT_EQ(stop.message(), c.message);
@@ -189,16 +200,64 @@ TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
 }
 
 TEST_F(LineReaderTest, ReadFailureStopsWithReadPlace) {
-  const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(fd, 0);
-  LineReader reader(fd, "ACTIVITY.LOG");
+  FaultyFileSystem faulty(files_, [](int, FileOperation operation) {
+    return operation == FileOperation::kRead ? std::make_error_code(std::errc::is_a_directory)
+                                             : std::error_code();
+  });
+  LineReader reader = LineReader::Open(faulty, WriteFile("a\r\n"), "ACTIVITY.LOG");
   try {
     reader.AtEnd();
     ADD_FAILURE() << "no stop";
   } catch (const StopError& stop) {
-    EXPECT_EQ(stop.message(), "Path/File access error");  // EISDIR
+    EXPECT_EQ(stop.message(), "Path/File access error");
     EXPECT_EQ(stop.place(), "read ACTIVITY.LOG");
   }
+}
+
+TEST_F(LineReaderTest, FileFailuresStopWithTheirOperationsPlace) {
+  struct Case {
+    FileOperation failing;
+    std::errc error;
+    const char* stop;
+  };
+  const Case cases[] = {
+      {FileOperation::kOpenInput, std::errc::permission_denied,
+       "Permission denied at open ACTIVITY.LOG"},
+      {FileOperation::kRead, std::errc::io_error, "Device I/O error at read ACTIVITY.LOG"},
+      {FileOperation::kCloseInput, std::errc::io_error, "Device I/O error at close ACTIVITY.LOG"},
+  };
+  const std::string path = WriteFile("a\r\nb\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.failing));
+    FaultyFileSystem faulty(files_, [&](int, FileOperation operation) {
+      return operation == c.failing ? std::make_error_code(c.error) : std::error_code();
+    });
+    std::string stop = "no stop";
+    try {
+      LineReader reader = LineReader::Open(faulty, path, "ACTIVITY.LOG");
+      ReadAll(&reader);
+      reader.Close();
+    } catch (const StopError& error) {
+      stop = error.message() + " at " + error.place();
+    }
+    EXPECT_EQ(stop, c.stop);
+  }
+}
+
+// One call of the file system per block, however short the lines: 2.5 blocks of lines of 3
+// bytes are three reads.
+TEST_F(LineReaderTest, ReadsTheFileBlockByBlock) {
+  std::string bytes;
+  while (bytes.size() < 2 * 4096 + 2048) bytes += "a\r\n";
+  const std::string path = WriteFile(bytes);
+  FaultyFileSystem counting(files_);
+  std::error_code error;
+  LineReader reader(counting.OpenInput(path, &error), "ACTIVITY.LOG", 4096);
+  ASSERT_FALSE(error);
+  EXPECT_EQ(ReadAll(&reader).size(), bytes.size() / 3);
+  EXPECT_EQ(counting.operations(),
+            (std::vector<FileOperation>{FileOperation::kOpenInput, FileOperation::kRead,
+                                        FileOperation::kRead, FileOperation::kRead}));
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#ifndef VESPERTON_TESTING_FAULTY_FILE_SYSTEM_H_
+#define VESPERTON_TESTING_FAULTY_FILE_SYSTEM_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/file_system.h"
+
+namespace vesperton {
+
+// The operations of a run that reach a file and can fail. Waiting for a pipe and looking up names
+// are not among them: they have no error to give.
+enum class FileOperation {
+  kOpenInput,
+  kRead,
+  kCloseInput,
+  kListLeftovers,
+  kRemoveLeftover,
+  kCreateTemporary,  // BeginReplacement
+  kWrite,
+  kSync,
+  kCommit,  // the rename over the bulletin
+  kCloseReplacement,
+  kSyncDirectory,
+  kRemoveTemporary,
+};
+
+// "open input", "write", ...: for test messages.
+const char* NameOf(FileOperation operation);
+
+// Passes every call on to a real file system and numbers the operations (from 1), so that a test
+// can make any one of them fail, or do something else just before it (a kill).
+class FaultyFileSystem : public FileSystem {
+ public:
+  // Called before each operation. An error it returns is that operation's result, and the real
+  // file system never sees the call: nothing is read, written, renamed or removed.
+  using Hook = std::function<std::error_code(int number, FileOperation operation)>;
+
+  // real must outlive this and every file opened through it.
+  explicit FaultyFileSystem(FileSystem& real, Hook hook = nullptr);
+  FaultyFileSystem(const FaultyFileSystem&) = delete;
+  FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
+
+  // A hook that fails the operation numbered `number` with error, and only that one.
+  static Hook FailAt(int number, std::errc error);
+
+  // The operations so far, in order, the failed one included.
+  const std::vector<FileOperation>& operations() const { return operations_; }
+
+  // Counts the operation and asks the hook about it; for the files handed out.
+  std::error_code Begin(FileOperation operation);
+
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
+  std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
+                                                    std::error_code* error) override;
+  std::vector<std::string> LeftoverReplacements(const std::string& target,
+                                                std::error_code* error) override;
+  std::error_code RemoveLeftover(const std::string& path) override;
+  bool Exists(const std::string& name) override { return real_.Exists(name); }
+  std::string ResolveIgnoringCase(const std::string& path) override {
+    return real_.ResolveIgnoringCase(path);
+  }
+
+ private:
+  FileSystem& real_;
+  Hook hook_;
+  std::vector<FileOperation> operations_;
+};
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_TESTING_FAULTY_FILE_SYSTEM_H_
