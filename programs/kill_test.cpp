@@ -82,6 +82,7 @@ TEST_F(KillAtAnyMoment, BulletinIsOldOrCompleteNewAndTheNextRunTidiesUp) {
       ::kill(pid, SIGKILL);
       int status = 0;
       ::waitpid(pid, &status, 0);
+      RemoveFakeTimeLeftovers(pid);
       if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
         ++killedRunning;
       } else {

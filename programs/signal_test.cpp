@@ -93,6 +93,7 @@ class ProgramProcess {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
+      RemoveFakeTimeLeftovers(pid_);
     }
     if (output_ >= 0) ::close(output_);
   }
@@ -156,6 +157,7 @@ class ProgramProcess {
     ReadUntil(out, [] { return false; });
     int status = 0;
     if (::waitpid(pid_, &status, 0) != pid_) return "not waited for";
+    RemoveFakeTimeLeftovers(pid_);
     pid_ = -1;
     return Ending(status);
   }

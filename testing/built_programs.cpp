@@ -1,11 +1,14 @@
 #include "testing/built_programs.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace vesperton {
 namespace {
@@ -49,6 +52,11 @@ const std::vector<std::string> kDayLog = {
     "09:12 SYSOP [1] - HOME on locally 12-31-91",
     "09:40 Signed off. Logged: 28 with 1 call",
 };
+
+void RemoveFakeTimeLeftovers(pid_t pid) {
+  ::shm_unlink(("/faketime_shm_" + std::to_string(pid)).c_str());
+  ::sem_unlink(("/faketime_sem_" + std::to_string(pid)).c_str());
+}
 
 pid_t BuiltProgramTest::StartInBoard(const BuiltProgram& program,
                                      const std::filesystem::path& board, int speedUp) const {

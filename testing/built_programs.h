@@ -33,6 +33,11 @@ extern const std::string kOldBulletin;
 // A log with one remote and one local call on 12-31-91.
 extern const std::vector<std::string> kDayLog;
 
+// libfaketime keeps a shared-memory clock per process, named by its pid, and removes it when the
+// process exits; a process killed or ended by a signal leaves it behind, and a later faketime
+// command that gets the same pid then fails to start. Removes what the process pid left.
+void RemoveFakeTimeLeftovers(pid_t pid);
+
 // Tests that run the built programs under libfaketime. Skipped where that cannot work: outside
 // ctest (no VESPERTON_BIN) or without faketime.
 class BuiltProgramTest : public testing::Test {
