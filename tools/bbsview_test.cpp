@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "testing/scratch_directory.h"
 
@@ -36,8 +37,8 @@ struct ViewerRun {
   std::string err;
 };
 
-// Runs bbsview on file with stdin from /dev/null and stdout, stderr into pipes.
-ViewerRun RunViewer(const std::string& file) {
+// Runs bbsview with these arguments, stdin from /dev/null and stdout, stderr into pipes.
+ViewerRun RunViewer(const std::vector<std::string>& arguments) {
   const std::string program = ProgramFolder() + "/bbsview";
   int out[2];
   int err[2];
@@ -48,7 +49,10 @@ ViewerRun RunViewer(const std::string& file) {
     dup2(nothing, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    execl(program.c_str(), "bbsview", file.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>("bbsview")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -84,7 +88,7 @@ TEST_F(BbsviewTest, PipedOutputIsPlainTextWithoutPauses) {
       "@0D@\xC8\xCD\xCD\xBC\r\n"
       "@0E@\r\n"
       "@PAUSE@\r\n");
-  const ViewerRun run = RunViewer(folder_ + "/BULL5.BBS");
+  const ViewerRun run = RunViewer({folder_ + "/BULL5.BBS"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "╔══╗\n║Hi║\n╚══╝\n\n\n");
   EXPECT_EQ(run.err, "");
@@ -101,10 +105,72 @@ TEST_F(BbsviewTest, UnreadableFileIsReportedWithExitCodeOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const ViewerRun run = RunViewer(c.file);
+    const ViewerRun run = RunViewer({c.file});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "bbsview: " + c.file + ": " + c.message + "\n");
+  }
+}
+
+constexpr std::string_view kSmallBulletin =
+    "@0D@\xC9\xCD\xCD\xBB\r\n"
+    "@0D@\xBA@0E@Hi@0D@\xBA\r\n"
+    "@0D@\xC8\xCD\xCD\xBC\r\n"
+    "@PAUSE@\r\n";
+
+TEST_F(BbsviewTest, EachExportGoesToStandardOutput) {
+  WriteBulletin(kSmallBulletin);
+  const std::string file = folder_ + "/BULL5.BBS";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"--text", file}, "╔══╗\n║Hi║\n╚══╝\n\n"},
+      {{file, "--text"}, "╔══╗\n║Hi║\n╚══╝\n\n"},
+      {{"--html", file}, "<!DOCTYPE html>\n"},
+      {{"--ansi", file}, "\x1b[0;1;35;40m\xC9\xCD\xCD\xBB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const ViewerRun run = RunViewer(c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with(c.starts)) << run.out;
+  }
+}
+
+TEST_F(BbsviewTest, AnsiExportCarriesTitleAuthorAndGroupInItsSauce) {
+  WriteBulletin(kSmallBulletin);
+  const ViewerRun run =
+      RunViewer({"--ansi", "--author", "Sysop Sam", "--group", "Vesperton BBS",
+                 folder_ + "/BULL5.BBS"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_GT(run.out.size(), 129u);
+  const std::string record = run.out.substr(run.out.size() - 128);
+  EXPECT_EQ(run.out[run.out.size() - 129], '\x1A');
+  EXPECT_EQ(record.substr(0, 82), "SAUCE00Hi" + std::string(33, ' ') + "Sysop Sam" +
+                                      std::string(11, ' ') + "Vesperton BBS" +
+                                      std::string(7, ' '));
+  EXPECT_EQ(record.substr(96, 4), std::string("\x50\x00\x04\x00", 4));  // 80 x 4 lines
+}
+
+TEST_F(BbsviewTest, WrongOptionsAreAUsageError) {
+  WriteBulletin(kSmallBulletin);
+  const std::string file = folder_ + "/BULL5.BBS";
+  const std::vector<std::string> cases[] = {
+      {"--ansi", "--html", file},  // one output at a time
+      {"--author", "X", file},     // only the ANSI file has an author
+      {"--pdf", file},
+      {"--ansi"},  // no file
+      {file, file},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    const ViewerRun run = RunViewer(arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("usage: bbsview")) << run.err;
   }
 }
 

@@ -5,27 +5,12 @@
 #include "bulletin/frame_text.h"
 #include "platform/cp437.h"
 #include "platform/terminal_display.h"
+#include "tools/bulletin_cells.h"
 
 namespace vesperton {
 namespace {
 
 constexpr std::string_view kResetColours = "\x1b[0m";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The attribute byte of a colour code at the start of text, or -1 when there is none.
-int ColourCodeAttribute(std::string_view text) {
-  if (text.size() < 4 || text[0] != '@' || text[3] != '@') return -1;
-  const int background = HexValue(text[1]);
-  const int foreground = HexValue(text[2]);
-  if (background < 0 || foreground < 0) return -1;
-  return background * 16 + foreground;
-}
 
 // Puts the cursor back at the start of the prompt's line with the prompt blanked out.
 std::string PromptWipe() { return "\r" + std::string(kMorePrompt.size(), ' ') + "\r"; }
@@ -37,7 +22,7 @@ std::vector<std::string> RenderBulletinPages(std::string_view bulletin, bool col
   size_t at = 0;
   while (at < bulletin.size()) {
     const std::string_view rest = bulletin.substr(at);
-    const int attribute = ColourCodeAttribute(rest);
+    const int attribute = HostColourCodeAt(rest);
     if (rest.starts_with(kPauseCode)) {
       pages.emplace_back();
       at += kPauseCode.size();
