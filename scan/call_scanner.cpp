@@ -1,5 +1,7 @@
 #include "scan/call_scanner.h"
 
+#include <cassert>
+
 namespace vesperton {
 namespace {
 
@@ -10,6 +12,14 @@ const LineScan kNothingFound{};
 
 CallScanner::CallScanner(const ReportDates& dates, bool countsNewUsers, ScanSink& sink)
     : dates_(dates), sink_(sink), tally_(countsNewUsers) {}
+
+CallScanner::CallScanner(const CallScanner& course, const ReportDates& dates, ScanSink& sink)
+    : CallScanner(dates, course.tally_.countsNewUsers(), sink) {
+  assert(course.IsNeutral());
+  skipping_ = course.skipping_;
+  holdingHostEvent_ = course.holdingHostEvent_;
+  if (holdingHostEvent_) heldHostEvent_ = course.heldHostEvent_;
+}
 
 void CallScanner::Take(std::string_view line) {
   if (skipping_) {
@@ -36,6 +46,11 @@ void CallScanner::Finish() {
   // the other day.
   skipping_ = false;
   if (const CallRecord* ended = tally_.EndOfLog()) sink_.CallEnded(*ended);
+}
+
+bool CallScanner::SameCourseAs(const CallScanner& other) const {
+  return IsNeutral() && other.IsNeutral() && !holdingHostEvent_ && !other.holdingHostEvent_ &&
+         skipping_ == other.skipping_;
 }
 
 void CallScanner::TakeWhileSkipping(std::string_view line) {
@@ -65,6 +80,10 @@ void CallScanner::Classify(std::string_view line, const LineScan& scan) {
     lastLogonIsReportDate_ = line_.logon.date == dates_.dash || line_.logon.date == dates_.slash;
   }
   if (line_.activity != 0 && lastLogonIsReportDate_) tally_.CountActivity(line_.activity);
+}
+
+bool CallScanner::IsNeutral() const {
+  return tally_.state() == CallState::Idle && !lastLogonIsReportDate_;
 }
 
 void CallScanner::ActOn(std::string_view line) {

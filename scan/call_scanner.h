@@ -37,6 +37,13 @@ class CallScanner {
  public:
   // `dates` and `sink` must outlive the scanner.
   CallScanner(const ReportDates& dates, bool countsNewUsers, ScanSink& sink);
+  // A scanner for another report date that goes on from the step of the loop where `course`
+  // is (a skip running, a host event line held), with no call open and nothing counted. The
+  // scans of the same lines for two dates that no logon line among them names run the same
+  // course, so this is the scan `dates` would have had, provided that no line `course` has
+  // taken was a logon line of `dates`. REQUIRES: course has no call open and counts nothing
+  // (its last logon line was not of its own date); `dates` and `sink` outlive the scanner.
+  CallScanner(const CallScanner& course, const ReportDates& dates, ScanSink& sink);
   CallScanner(const CallScanner&) = delete;
   CallScanner& operator=(const CallScanner&) = delete;
 
@@ -48,12 +55,22 @@ class CallScanner {
   const DayTotals& totals() const { return tally_.totals(); }
   CallState callState() const { return tally_.state(); }
 
+  // Whether this scanner and `other`, given the same lines from now on, take up the same lines
+  // and count nothing for their dates until a logon line of one of them: neither has a call
+  // open or counts the activity it reads, both are at the same step of the loop, and neither
+  // holds a host event line that the end of the log would take up. A report over many days
+  // follows the days that run one course with one scanner. The activity that a row of the day
+  // would carry over to its next call (CallRecord::activity, not the totals) is not compared.
+  bool SameCourseAs(const CallScanner& other) const;
+
  private:
   void TakeWhileSkipping(std::string_view line);
   // Classifies a line that is not skipped and acts on it, or starts a skip.
   void TakeUp(std::string_view line, const LineScan& scan);
   void Classify(std::string_view line, const LineScan& scan);
   void ActOn(std::string_view line);
+  // No call open, and the activity read counts nothing.
+  bool IsNeutral() const;
 
   const ReportDates& dates_;
   ScanSink& sink_;

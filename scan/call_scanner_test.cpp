@@ -271,5 +271,92 @@ TEST(CallScanner, NewUsersCountOnlyWhereAsked) {
   }
 }
 
+// A date that no line's date piece equals: the course a scan takes for any day whose logon
+// lines have not come yet.
+const ReportDates kNoDay = {"", ""};
+
+bool IsLogonOfReportDay(const std::string& line) {
+  const ClassifiedLine classified = ClassifyLine(line);
+  return classified.kind == LineKind::Logon && (classified.logon.date == kReportDates.dash ||
+                                                classified.logon.date == kReportDates.slash);
+}
+
+// A scanner started for the report day from the course of another at any line before the
+// first logon line of the report day ends with what a scanner that read the whole log has:
+// the same lines taken up after that point, the same calls and the same totals.
+TEST(CallScanner, AScanForAnotherDayGoesOnFromTheCourseOfOne) {
+  const std::vector<std::vector<std::string>> logs = {
+      // From inside a skip: the logon of the report day read in it only lets activity count.
+      {kUpload, kOtherDayLogon, kUpload, kEvent, kLogonB, kUpload, kSeparator, kUpload, kLogonA,
+       kOtherDayLogon, kLogoff, kSeparator, kLogonB, kLogoff},
+      // With a host event line held, the last one taken up at the end.
+      {kUpload, kOtherDayLogon, kSeparator, kEvent, kEventLogoff},
+      {kOtherDayLogon, kSeparator, kEvent, kLogonA, kUpload, kEvent},
+      {kOtherDayLogon, kUpload, kLogonA},
+  };
+  for (const std::vector<std::string>& log : logs) {
+    RecordingSink wholeSink;
+    CallScanner whole(kReportDates, false, wholeSink);
+    std::vector<std::size_t> shownBefore;  // by the whole scan, before each line
+    for (const std::string& line : log) {
+      shownBefore.push_back(wholeSink.shown.size());
+      whole.Take(line);
+    }
+    shownBefore.push_back(wholeSink.shown.size());
+    whole.Finish();
+    for (std::size_t split = 0; split <= log.size(); ++split) {
+      if (split > 0 && IsLogonOfReportDay(log[split - 1])) break;
+      SCOPED_TRACE(testing::Message() << Joined(log) << " from line " << split + 1);
+      RecordingSink courseSink;
+      CallScanner course(kNoDay, false, courseSink);
+      for (std::size_t i = 0; i < split; ++i) course.Take(log[i]);
+      RecordingSink sink;
+      CallScanner scanner(course, kReportDates, sink);
+      for (std::size_t i = split; i < log.size(); ++i) scanner.Take(log[i]);
+      scanner.Finish();
+      EXPECT_EQ(sink.shown, std::vector<std::string>(wholeSink.shown.begin() + shownBefore[split],
+                                                     wholeSink.shown.end()));
+      EXPECT_EQ(sink.ended, wholeSink.ended);
+      EXPECT_EQ(TotalsText(scanner.totals()), TotalsText(whole.totals()));
+    }
+  }
+}
+
+// The scan of the report day against the course of a day no logon line names, after the same
+// lines.
+TEST(CallScanner, SameCourseAsTheScanOfNoDay) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool same;
+  } cases[] = {
+      {{}, true},
+      {{kLogonA}, false},                          // a call open, and the other course skips it
+      {{kLogonA, kLogoff, kSeparator}, false},     // activity after A still counts for the day
+      {{kLogonA, kLogoff, kOtherDayLogon}, true},  // both skip another day's call
+      {{kLogonA, kOtherDayLogon}, false},          // A stays open through the skip
+      {{kLogonA, kOtherDayLogon, kSeparator}, true},
+      {{kOtherDayLogon, kSeparator, kEvent}, false},  // held: the end of the log takes it up
+      {{kOtherDayLogon, kSeparator, kEvent, kUpload}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.lines));
+    RecordingSink sink;
+    CallScanner day(kReportDates, false, sink);
+    CallScanner noDay(kNoDay, false, sink);
+    for (const std::string& line : c.lines) {
+      day.Take(line);
+      noDay.Take(line);
+    }
+    EXPECT_EQ(day.SameCourseAs(noDay), c.same);
+    EXPECT_EQ(noDay.SameCourseAs(day), c.same);
+  }
+  // Courses at different steps of the loop: one in a skip, one not.
+  RecordingSink sink;
+  CallScanner skipping(kNoDay, false, sink);
+  skipping.Take(kOtherDayLogon);
+  const CallScanner fresh(kNoDay, false, sink);
+  EXPECT_FALSE(skipping.SameCourseAs(fresh));
+}
+
 }  // namespace
 }  // namespace vesperton

@@ -32,6 +32,7 @@ class CallTally {
   CallTally(const CallTally&) = delete;
   CallTally& operator=(const CallTally&) = delete;
 
+  bool countsNewUsers() const { return countsNewUsers_; }
   CallState state() const { return openCall_ ? CallState::InCall : CallState::Idle; }
   const DayTotals& totals() const { return totals_; }
 
