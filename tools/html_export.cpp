@@ -14,13 +14,15 @@ const char* const kPcColourHex[16] = {
 
 namespace {
 
-// One size for glyph and line: box-drawing glyphs fill at least the font size from top to
-// bottom, so the vertical lines of the frame run on from one line into the next.
+// Lines exactly 16 pixels apart, less than the font's box-drawing glyphs are tall, so that the
+// frame's vertical lines run on from one line into the next. At 16.61 pixels a cell of
+// DejaVu Sans Mono (1233 of 2048 units) is 10 pixels wide: every glyph starts on a whole pixel,
+// and a frame character is drawn alike on every line.
 constexpr std::string_view kStyle =
     "html{background:#000000}\n"
     "body{margin:0;padding:16px}\n"
     "pre.bulletin{margin:0;font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,"
-    "\"Lucida Console\",\"Courier New\",monospace;font-size:16px;line-height:16px;"
+    "\"Lucida Console\",\"Courier New\",monospace;font-size:16.61px;line-height:16px;"
     "color:#AAAAAA;background:#000000;font-variant-ligatures:none}\n"
     ".k{animation:blink 1s step-end infinite}\n"
     "@keyframes blink{50%{color:transparent}}\n";

@@ -57,7 +57,7 @@ TEST(ExportHtmlTest, StyleHasThePcColoursBlinkAndOneSizeForGlyphAndLine) {
            ".f13{color:#FF55FF}", ".f14{color:#FFFF55}", ".f15{color:#FFFFFF}",
            ".b1{background:#0000AA}", ".b4{background:#AA0000}", ".b7{background:#AAAAAA}",
            ".k{animation:blink 1s step-end infinite}", "@keyframes blink{50%{color:transparent}}",
-           "font-size:16px;line-height:16px", "\"DejaVu Sans Mono\"",
+           "font-size:16.61px;line-height:16px", "\"DejaVu Sans Mono\"",
        }) {
     EXPECT_NE(page.find(rule), std::string::npos) << rule;
   }
