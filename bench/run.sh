@@ -2,7 +2,8 @@
 # bench/run.sh BUILD_DIR: the ten-year log benchmark.
 # Makes the log once (BUILD_DIR/bench/ACTIVITY.LOG), times the programs in-process against a plain
 # read of the file, then times the real vsprtnsm as a batch job would run it against a grep for
-# the same marker phrases, with the program's peak resident set.
+# the same marker phrases, with the program's peak resident set; last, the history report over
+# every day of the log.
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
@@ -71,4 +72,13 @@ echo "vsprtnsm: ${program_seconds} s   grep: ${grep_seconds} s   grep/program: $
 peak=$( (cd "$board" && "$(cd "$bin" && pwd)/peak_rss" faketime -f "@$system_date 12:00:00 x1000" \
   "$program" BULL5 < /dev/null > "$work/stdout") 2>&1 | grep 'peak resident set')
 echo "vsprtnsm $peak (under 16 MB is the aim)"
+
+# The log's first and last days: kBigLogLastDay less kBigLogDays - 1 days, and kBigLogLastDay.
+first_day=2014-03-15
+last_day=2024-03-14
+run_report() {
+  (cd "$board" && "$(cd "$bin" && pwd)/bbsreport" --from "$first_day" --to "$last_day" --csv)
+}
+echo "== bbsreport, every day of the log in one pass (a few seconds at most is the aim)"
+echo "bbsreport --from $first_day --to $last_day --csv: $(best_seconds run_report) s"
 rm -rf "$board"
