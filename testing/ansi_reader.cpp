@@ -47,7 +47,8 @@ class Terminal {
     std::size_t at = 0;
     do {
       const std::size_t end = std::min(parameters.find(';', at), parameters.size());
-      const int number = end == at ? 0 : std::atoi(std::string(parameters.substr(at, end - at)).c_str());
+      const int number =
+          end == at ? 0 : std::atoi(std::string(parameters.substr(at, end - at)).c_str());
       Apply(number, screen);
       at = end + 1;
     } while (at <= parameters.size());

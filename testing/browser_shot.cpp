@@ -13,9 +13,10 @@ namespace vesperton {
 
 std::uint32_t Picture::At(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(x)) * 4;
-  return static_cast<std::uint32_t>(rgba[at]) << 16 | static_cast<std::uint32_t>(rgba[at + 1]) << 8 |
-         rgba[at + 2];
+                          static_cast<std::size_t>(x)) *
+                         4;
+  return static_cast<std::uint32_t>(rgba[at]) << 16 |
+         static_cast<std::uint32_t>(rgba[at + 1]) << 8 | rgba[at + 2];
 }
 
 std::optional<Picture> ReadPng(const std::string& path) {
@@ -47,7 +48,7 @@ std::string FindChromium() {
   return "";
 }
 
-std::string TakeScreenshot(const std::string& chromium, const std::string& html_path,
+std::string TakeScreenshot(const std::string& chromium, const std::string& htmlPath,
                            const std::string& png_path, int width, int height) {
   const ScratchDirectory profile("chromium-profile-");
   std::filesystem::remove(png_path);
@@ -56,12 +57,12 @@ std::string TakeScreenshot(const std::string& chromium, const std::string& html_
       "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
       " --disable-background-networking --disable-component-update --disable-sync"
       " --hide-scrollbars --force-device-scale-factor=1 --user-data-dir='" +
-      profile.path().string() + "' --screenshot='" + png_path + "' --window-size=" +
-      std::to_string(width) + "," + std::to_string(height) + " 'file://" + html_path +
-      "' > '" + profile.path().string() + "/out.txt' 2>&1 < /dev/null";
+      profile.path().string() + "' --screenshot='" + png_path +
+      "' --window-size=" + std::to_string(width) + "," + std::to_string(height) + " 'file://" +
+      htmlPath + "' > '" + profile.path().string() + "/out.txt' 2>&1 < /dev/null";
   const int status = std::system(command.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(png_path)) {
-    return "chromium failed (status " + std::to_string(status) + ") on " + html_path;
+    return "chromium failed (status " + std::to_string(status) + ") on " + htmlPath;
   }
   return "";
 }

@@ -25,10 +25,10 @@ std::optional<Picture> ReadPng(const std::string& path);
 // there is none.
 std::string FindChromium();
 
-// Renders the web page `html_path` in a window of width x height CSS pixels at one device pixel
+// Renders the web page `htmlPath` in a window of width x height CSS pixels at one device pixel
 // each, in a fresh profile, and writes the screenshot to png_path. Runs as root too (no sandbox),
 // touches no network and gives up after a minute. Returns an error text, empty on success.
-std::string TakeScreenshot(const std::string& chromium, const std::string& html_path,
+std::string TakeScreenshot(const std::string& chromium, const std::string& htmlPath,
                            const std::string& png_path, int width, int height);
 
 }  // namespace vesperton

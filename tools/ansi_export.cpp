@@ -85,9 +85,10 @@ std::string ExportAnsi(std::string_view bulletin, const SauceFields& sauce) {
   }
   out += kReset;
   const std::size_t lines = ReadBulletinCells(bulletin).size();
-  const std::uint32_t body_size = static_cast<std::uint32_t>(out.size());
+  const std::uint32_t bodySize = static_cast<std::uint32_t>(out.size());
   out.push_back(kEndOfFile);
-  out += SauceRecord(sauce, body_size, 80, static_cast<std::uint16_t>(lines > 65535 ? 65535 : lines));
+  out +=
+      SauceRecord(sauce, bodySize, 80, static_cast<std::uint16_t>(lines > 65535 ? 65535 : lines));
   return out;
 }
 

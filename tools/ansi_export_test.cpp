@@ -18,6 +18,7 @@ TEST(AnsiSgrTest, PcAttributesBecomeBoldBlinkAndTheEightColours) {
     std::string sgr;
   };
   const Case cases[] = {
+      // clang-format off
       {0x07, "\x1b[0;37;40m"},    // light grey on black
       {0x0D, "\x1b[0;1;35;40m"},  // light magenta: bold magenta, the frame
       {0x0F, "\x1b[0;1;37;40m"},  // white
@@ -29,6 +30,7 @@ TEST(AnsiSgrTest, PcAttributesBecomeBoldBlinkAndTheEightColours) {
       {0x46, "\x1b[0;33;41m"},
       {0x8C, "\x1b[0;1;5;31;40m"},  // background from 8 up blinks
       {0xF0, "\x1b[0;5;30;47m"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attribute);
@@ -54,8 +56,8 @@ TEST(SauceRecordTest, LongTextsAreCutToTheirFields) {
   SauceFields fields{std::string(40, 'T'), std::string(25, 'A'), std::string(21, 'G'), {}};
   const std::string record = SauceRecord(fields, 0, 80, 0);
   ASSERT_EQ(record.size(), 128u);
-  EXPECT_EQ(record.substr(7, 75), std::string(35, 'T') + std::string(20, 'A') +
-                                      std::string(20, 'G'));
+  EXPECT_EQ(record.substr(7, 75),
+            std::string(35, 'T') + std::string(20, 'A') + std::string(20, 'G'));
 }
 
 TEST(ExportAnsiTest, CodesBecomeSequencesPauseGoesControlsAreDefused) {

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
   }
   vesperton::SystemClock clock;
   const CalendarDate today = clock.Today();
-  const CalendarDate to = arguments.to.value_or(
-      arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
-                     : vesperton::AddDays(today, -1));
+  const CalendarDate to =
+      arguments.to.value_or(arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
+                                           : vesperton::AddDays(today, -1));
   const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
   const int days = vesperton::DaysBetween(from, to) + 1;
   if (days < 1 || days > kLongestRange) {
@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!vesperton::WriteFully(STDOUT_FILENO, report)) {
-    std::fprintf(stderr, "bbsreport: standard output: %s\n",
-                 vesperton::StopMessageForErrno(errno));
+    std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
   return 0;

@@ -26,8 +26,8 @@ class BbsreportTest : public testing::Test {
  protected:
   ReportRun Run(const std::string& arguments) {
     const std::string folder = board_.path().string();
-    const std::string command = "cd '" + folder + "' && '" + ProgramFolder() +
-                                "/bbsreport' " + arguments + " > .out 2> .err < /dev/null";
+    const std::string command = "cd '" + folder + "' && '" + ProgramFolder() + "/bbsreport' " +
+                                arguments + " > .out 2> .err < /dev/null";
     const int status = std::system(command.c_str());
     ReportRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
                   board_.ReadFile(".err")};
@@ -49,11 +49,12 @@ TEST_F(BbsreportTest, CsvOfTheRangeFromTheLogInTheBoardsDirectory) {
   const ReportRun run = Run("--from 1991-12-30 --to 1992-01-01 --csv");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
-            "1991-12-30,0,0,0,0.0,0,0,0,0\n"
-            "1991-12-31,1,0,30,2.1,0,0,1,0\n"
-            "1992-01-01,0,0,0,0.0,0,0,0,0\n");
+  EXPECT_EQ(
+      run.out,
+      "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
+      "1991-12-30,0,0,0,0.0,0,0,0,0\n"
+      "1991-12-31,1,0,30,2.1,0,0,1,0\n"
+      "1992-01-01,0,0,0,0.0,0,0,0,0\n");
   const ReportRun terminal = Run("--from 1991-12-31 --to 1991-12-31");
   EXPECT_EQ(terminal.status, 0);
   EXPECT_NE(terminal.out.find("1 calls, 0 local log-ins, 30 minutes used, 2.1% utilization"),
@@ -69,9 +70,9 @@ TEST_F(BbsreportTest, MissingLogAndWrongArgumentsFail) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "bbsreport: ACTIVITY.LOG not found!\n");
   board_.WriteFile("ACTIVITY.LOG", "");
-  for (const char* arguments : {"--from 1991-02-30", "--to yesterday", "--html --csv",
-                                "--from 1992-01-02 --to 1992-01-01", "--minutes-available 0",
-                                "--pdf"}) {
+  for (const char* arguments :
+       {"--from 1991-02-30", "--to yesterday", "--html --csv", "--from 1992-01-02 --to 1992-01-01",
+        "--minutes-available 0", "--pdf"}) {
     SCOPED_TRACE(arguments);
     const ReportRun run = Run(arguments);
     EXPECT_EQ(run.status, 2);

@@ -44,7 +44,7 @@ struct Arguments {
 
 // Fills arguments from argv; false on anything it does not understand.
 bool ParseArguments(int argc, char** argv, Arguments* arguments) {
-  bool author_or_group = false;
+  bool authorOrGroup = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     Output output = Output::kView;
@@ -56,14 +56,14 @@ bool ParseArguments(int argc, char** argv, Arguments* arguments) {
       arguments->output = output;
     } else if ((word == "--author" || word == "--group") && i + 1 < argc) {
       (word == "--author" ? arguments->author : arguments->group) = argv[++i];
-      author_or_group = true;
+      authorOrGroup = true;
     } else if (!word.starts_with("--") && arguments->file == nullptr) {
       arguments->file = argv[i];
     } else {
       return false;
     }
   }
-  if (author_or_group && arguments->output != Output::kAnsi) return false;
+  if (authorOrGroup && arguments->output != Output::kAnsi) return false;
   return arguments->file != nullptr;
 }
 

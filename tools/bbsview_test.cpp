@@ -50,7 +50,8 @@ ViewerRun RunViewer(const std::vector<std::string>& arguments) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     std::vector<char*> argv = {const_cast<char*>("bbsview")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -142,16 +143,14 @@ TEST_F(BbsviewTest, EachExportGoesToStandardOutput) {
 
 TEST_F(BbsviewTest, AnsiExportCarriesTitleAuthorAndGroupInItsSauce) {
   WriteBulletin(kSmallBulletin);
-  const ViewerRun run =
-      RunViewer({"--ansi", "--author", "Sysop Sam", "--group", "Vesperton BBS",
-                 folder_ + "/BULL5.BBS"});
+  const ViewerRun run = RunViewer(
+      {"--ansi", "--author", "Sysop Sam", "--group", "Vesperton BBS", folder_ + "/BULL5.BBS"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_GT(run.out.size(), 129u);
   const std::string record = run.out.substr(run.out.size() - 128);
   EXPECT_EQ(run.out[run.out.size() - 129], '\x1A');
   EXPECT_EQ(record.substr(0, 82), "SAUCE00Hi" + std::string(33, ' ') + "Sysop Sam" +
-                                      std::string(11, ' ') + "Vesperton BBS" +
-                                      std::string(7, ' '));
+                                      std::string(11, ' ') + "Vesperton BBS" + std::string(7, ' '));
   EXPECT_EQ(record.substr(96, 4), std::string("\x50\x00\x04\x00", 4));  // 80 x 4 lines
 }
 

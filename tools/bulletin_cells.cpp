@@ -52,11 +52,11 @@ std::string BulletinTitle(const std::vector<CellLine>& lines) {
   for (const CellLine& line : lines) {
     std::size_t first = 0;
     std::size_t end = line.size();
-    auto is_edge = [](const Cell& cell) {
+    auto isEdge = [](const Cell& cell) {
       return cell.character == ' ' || IsFrameCharacter(cell.character);
     };
-    while (first < end && is_edge(line[first])) ++first;
-    while (end > first && is_edge(line[end - 1])) --end;
+    while (first < end && isEdge(line[first])) ++first;
+    while (end > first && isEdge(line[end - 1])) --end;
     if (first == end) continue;
     std::string title;
     for (std::size_t i = first; i < end; ++i) title += static_cast<char>(line[i].character);

@@ -32,9 +32,9 @@ TEST(ReadBulletinCellsTest, CodesColourTheCellsAfterThemAndLineEndsEndLines) {
       {"@0D@\xC9\xCD\r\n", "C9/0D CD/0D|"},
       {"a\nb", "61/07|62/07|"},  // grey on black before the first code; a lone LF ends a line
       {"@1e@x@PAUSE@y\r\n@PAUSE@\r\n", "78/1E 79/1E||"},
-      {"@8C@!@0A@", "21/8C|"},  // a code at the end colours nothing
+      {"@8C@!@0A@", "21/8C|"},               // a code at the end colours nothing
       {"@0G@", "40/07 30/07 47/07 40/07|"},  // not a code: four cells
-      {"a\rb", "61/07 0D/07 62/07|"},         // a lone CR is a cell
+      {"a\rb", "61/07 0D/07 62/07|"},        // a lone CR is a cell
       {"\r\n\r\n", "||"},
       {"", ""},
   };

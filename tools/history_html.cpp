@@ -35,8 +35,8 @@ std::string Attribute(const char* name, std::int64_t value) {
 }  // namespace
 
 BarGeometry BarsOf(std::size_t count) {
-  const int step = std::clamp(kChartPlotWidth / static_cast<int>(std::max<std::size_t>(count, 1)),
-                              1, 60);
+  const int step =
+      std::clamp(kChartPlotWidth / static_cast<int>(std::max<std::size_t>(count, 1)), 1, 60);
   return {step, std::max(1, step * 3 / 4)};
 }
 
@@ -44,14 +44,12 @@ std::string SvgBarChart(const std::vector<std::int64_t>& values,
                         const std::vector<std::string>& labels, const char* colour) {
   const BarGeometry bars = BarsOf(values.size());
   const std::int64_t largest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  std::string svg = "<svg" +
-                    Attribute("width", kChartWidth) + Attribute("height", kChartTotalHeight) +
-                    " shape-rendering=\"crispEdges\">";
+  std::string svg = "<svg" + Attribute("width", kChartWidth) +
+                    Attribute("height", kChartTotalHeight) + " shape-rendering=\"crispEdges\">";
   // The scale: the base line and the largest value at the top.
-  svg += "<line x1=\"" + std::to_string(kChartLeft - 4) + "\" y1=\"" +
-         std::to_string(kChartBase) + "\" x2=\"" +
-         std::to_string(kChartLeft + static_cast<int>(values.size()) * bars.step) + "\" y2=\"" +
-         std::to_string(kChartBase) + "\" stroke=\"#808080\"/>";
+  svg += "<line x1=\"" + std::to_string(kChartLeft - 4) + "\" y1=\"" + std::to_string(kChartBase) +
+         "\" x2=\"" + std::to_string(kChartLeft + static_cast<int>(values.size()) * bars.step) +
+         "\" y2=\"" + std::to_string(kChartBase) + "\" stroke=\"#808080\"/>";
   svg += "<text x=\"" + std::to_string(kChartLeft - 8) + "\" y=\"" +
          std::to_string(kChartBase - kChartHeight + 4) + "\" text-anchor=\"end\">" +
          std::to_string(largest) + "</text>";
@@ -62,8 +60,8 @@ std::string SvgBarChart(const std::vector<std::int64_t>& values,
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int x = kChartLeft + static_cast<int>(i) * bars.step;
     if (values[i] > 0 && largest > 0) {
-      const auto height = static_cast<int>(std::lround(static_cast<double>(values[i]) *
-                                                       kChartHeight / static_cast<double>(largest)));
+      const auto height = static_cast<int>(std::lround(
+          static_cast<double>(values[i]) * kChartHeight / static_cast<double>(largest)));
       svg += "<rect" + Attribute("x", x) + Attribute("y", kChartBase - height) +
              Attribute("width", bars.width) + Attribute("height", height) + " fill=\"" + colour +
              "\"><title>" + HtmlEscaped(i < labels.size() ? labels[i] : "") + ": " +
@@ -90,8 +88,8 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
           " local log-ins, " + std::to_string(sum.minutesUsed) + " minutes used; " +
           std::to_string(sum.messagesPosted) + " messages posted, " +
           std::to_string(sum.bulletinsRead) + " bulletins read, " +
-          std::to_string(sum.filesUploaded) + " uploads, " +
-          std::to_string(sum.filesDownloaded) + " downloads.</p>\n";
+          std::to_string(sum.filesUploaded) + " uploads, " + std::to_string(sum.filesDownloaded) +
+          " downloads.</p>\n";
 
   std::vector<std::int64_t> calls;
   std::vector<std::int64_t> minutes;
@@ -105,14 +103,16 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
   page += "<h2 id=\"minutes-per-day\">Minutes per day</h2>\n" +
           SvgBarChart(minutes, dates, kMinutesColour);
   std::vector<std::string> hours;
-  for (int hour = 0; hour < 24; ++hour) hours.push_back((hour < 10 ? "0" : "") + std::to_string(hour));
-  page += "<h2 id=\"calls-by-hour\">Calls by hour of logon</h2>\n" +
-          SvgBarChart(std::vector<std::int64_t>(history.callsByHour.begin(),
-                                                history.callsByHour.end()),
-                      hours, kHoursColour);
+  for (int hour = 0; hour < 24; ++hour)
+    hours.push_back((hour < 10 ? "0" : "") + std::to_string(hour));
+  page +=
+      "<h2 id=\"calls-by-hour\">Calls by hour of logon</h2>\n" +
+      SvgBarChart(std::vector<std::int64_t>(history.callsByHour.begin(), history.callsByHour.end()),
+                  hours, kHoursColour);
 
-  page += "<h2>Callers with most calls</h2>\n<table>\n<tr><th class=\"name\">Caller</th>"
-          "<th>Calls</th></tr>\n";
+  page +=
+      "<h2>Callers with most calls</h2>\n<table>\n<tr><th class=\"name\">Caller</th>"
+      "<th>Calls</th></tr>\n";
   for (const auto& [name, count] : Largest(history.callsByCaller, 10)) {
     page += "<tr>" + Cell(name, true) + Cell(std::to_string(count)) + "</tr>\n";
   }
@@ -122,11 +122,13 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
   const std::int64_t ended = std::max<std::int64_t>(1, ending[0] + ending[1] + ending[2]);
   auto share = [ended](std::int64_t part) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", 100.0 * static_cast<double>(part) / static_cast<double>(ended));
+    std::snprintf(text, sizeof text, "%.1f%%",
+                  100.0 * static_cast<double>(part) / static_cast<double>(ended));
     return std::string(text);
   };
-  page += "<h2>How calls ended</h2>\n<table>\n<tr><th class=\"name\">Ending</th><th>Calls</th>"
-          "<th>Share</th></tr>\n";
+  page +=
+      "<h2>How calls ended</h2>\n<table>\n<tr><th class=\"name\">Ending</th><th>Calls</th>"
+      "<th>Share</th></tr>\n";
   const std::pair<const char*, std::int64_t> endings[] = {
       {"logged off", ending[0]},
       {"dropped carrier", ending[1]},
@@ -134,20 +136,23 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
       {"dropped, all (d/c)", ending[1] + ending[2]},
   };
   for (const auto& [name, count] : endings) {
-    page += "<tr>" + Cell(name, true) + Cell(std::to_string(count)) + Cell(share(count)) + "</tr>\n";
+    page +=
+        "<tr>" + Cell(name, true) + Cell(std::to_string(count)) + Cell(share(count)) + "</tr>\n";
   }
   page += "</table>\n";
 
-  page += "<h2>Connect speeds</h2>\n<table>\n<tr><th class=\"name\">Speed</th><th>Calls</th>"
-          "</tr>\n";
+  page +=
+      "<h2>Connect speeds</h2>\n<table>\n<tr><th class=\"name\">Speed</th><th>Calls</th>"
+      "</tr>\n";
   for (const auto& [speed, count] : Largest(history.callsBySpeed, history.callsBySpeed.size())) {
     page += "<tr>" + Cell(speed, true) + Cell(std::to_string(count)) + "</tr>\n";
   }
   page += "</table>\n";
 
-  page += "<h2>Day by day</h2>\n<table>\n<tr><th class=\"name\">Date</th><th>Calls</th>"
-          "<th>Local log-ins</th><th>Minutes used</th><th>Utilization %</th><th>Messages</th>"
-          "<th>Bulletins</th><th>Uploads</th><th>Downloads</th></tr>\n";
+  page +=
+      "<h2>Day by day</h2>\n<table>\n<tr><th class=\"name\">Date</th><th>Calls</th>"
+      "<th>Local log-ins</th><th>Minutes used</th><th>Utilization %</th><th>Messages</th>"
+      "<th>Bulletins</th><th>Uploads</th><th>Downloads</th></tr>\n";
   for (const CallHistory::Day& day : history.days) {
     const DayTotals& t = day.totals;
     page += "<tr>" + Cell(IsoDate(day.date), true) + Cell(std::to_string(t.calls)) +

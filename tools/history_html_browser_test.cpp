@@ -11,7 +11,9 @@
 namespace vesperton {
 namespace {
 
-std::uint32_t Rgb(const char* hex) { return static_cast<std::uint32_t>(std::strtoul(hex + 1, nullptr, 16)); }
+std::uint32_t Rgb(const char* hex) {
+  return static_cast<std::uint32_t>(std::strtoul(hex + 1, nullptr, 16));
+}
 
 struct Bar {
   int left;
@@ -23,16 +25,16 @@ struct Bar {
 // of it each column holds.
 std::vector<Bar> BarsOfColour(const Picture& picture, std::uint32_t colour) {
   std::vector<Bar> bars;
-  bool in_bar = false;
+  bool inBar = false;
   for (int x = 0; x < picture.width; ++x) {
     int count = 0;
     for (int y = 0; y < picture.height; ++y) count += picture.At(x, y) == colour ? 1 : 0;
-    if (count > 0 && !in_bar) bars.push_back({x, 0, 0});
+    if (count > 0 && !inBar) bars.push_back({x, 0, 0});
     if (count > 0) {
       bars.back().width = x - bars.back().left + 1;
       bars.back().height = std::max(bars.back().height, count);
     }
-    in_bar = count > 0;
+    inBar = count > 0;
   }
   return bars;
 }
@@ -52,10 +54,10 @@ void ExpectBars(const Picture& picture, const char* colour, const std::vector<st
   for (std::size_t b = 0; b < bars.size(); ++b) {
     const std::size_t i = drawn[b];
     SCOPED_TRACE(testing::Message() << "bar of value " << values[i] << " at " << i);
-    EXPECT_EQ(bars[b].left - bars[0].left,
-              static_cast<int>(i - drawn[0]) * geometry.step);
+    EXPECT_EQ(bars[b].left - bars[0].left, static_cast<int>(i - drawn[0]) * geometry.step);
     EXPECT_EQ(bars[b].width, geometry.width);
-    const double expected = static_cast<double>(values[i]) * kChartHeight / static_cast<double>(largest);
+    const double expected =
+        static_cast<double>(values[i]) * kChartHeight / static_cast<double>(largest);
     EXPECT_LE(std::abs(bars[b].height - expected), 1.0);
   }
 }
@@ -73,8 +75,8 @@ TEST(HistoryInBrowserTest, ChartsDrawBarsOfTheExpectedHeightsAtTheirPlaces) {
     totals.minutesUsed = minutes[i];
     history.days.push_back({AddDays({1992, 2, 25}, static_cast<int>(i)), totals});
   }
-  const std::vector<std::int64_t> hours = {0, 0, 1, 0, 0, 0, 0, 2, 3, 4, 5, 4, 3,
-                                           2, 2, 3, 4, 5, 6, 7, 6, 3, 1, 0};
+  const std::vector<std::int64_t> hours = {0, 0, 1, 0, 0, 0, 0, 2, 3, 4, 5, 4,
+                                           3, 2, 2, 3, 4, 5, 6, 7, 6, 3, 1, 0};
   std::copy(hours.begin(), hours.end(), history.callsByHour.begin());
   history.callsByCaller["ANN"] = 36;
 

@@ -50,8 +50,8 @@ std::string HistoryCsv(const CallHistory& history, std::int32_t minutesAvailable
       "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n";
   for (const CallHistory::Day& day : history.days) {
     const DayTotals& t = day.totals;
-    csv += IsoDate(day.date) + "," + std::to_string(t.calls) + "," +
-           std::to_string(t.localLogins) + "," + std::to_string(t.minutesUsed) + "," +
+    csv += IsoDate(day.date) + "," + std::to_string(t.calls) + "," + std::to_string(t.localLogins) +
+           "," + std::to_string(t.minutesUsed) + "," +
            UtilizationText(t.minutesUsed, minutesAvailable) + "," +
            std::to_string(t.messagesPosted) + "," + std::to_string(t.bulletinsRead) + "," +
            std::to_string(t.filesUploaded) + "," + std::to_string(t.filesDownloaded) + "\n";
@@ -136,12 +136,12 @@ std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutes
   const auto& ending = history.callsByEnding;
   const std::int64_t ended = ending[0] + ending[1] + ending[2];
   out += "\nHow calls ended\n";
-  out += "  logged off            " + RightAligned(ending[0], 5) + "  " + Percent(ending[0], ended) +
-         "\n";
-  out += "  dropped carrier       " + RightAligned(ending[1], 5) + "  " + Percent(ending[1], ended) +
-         "\n";
-  out += "  no logoff line        " + RightAligned(ending[2], 5) + "  " + Percent(ending[2], ended) +
-         "\n";
+  out += "  logged off            " + RightAligned(ending[0], 5) + "  " +
+         Percent(ending[0], ended) + "\n";
+  out += "  dropped carrier       " + RightAligned(ending[1], 5) + "  " +
+         Percent(ending[1], ended) + "\n";
+  out += "  no logoff line        " + RightAligned(ending[2], 5) + "  " +
+         Percent(ending[2], ended) + "\n";
   out += "  dropped, all (d/c)    " + RightAligned(ending[1] + ending[2], 5) + "  " +
          Percent(ending[1] + ending[2], ended) + "\n";
 

@@ -16,7 +16,7 @@ TEST(HistoryReportTest, UtilizationRoundsAsTheBulletinDoes) {
     std::string text;
   };
   const Case cases[] = {
-      {0, 1440, "0.0"},   {18, 1440, "1.3"},     {1, 1440, "0.1"},  {87, 1440, "6.0"},
+      {0, 1440, "0.0"},      {18, 1440, "1.3"},   {1, 1440, "0.1"}, {87, 1440, "6.0"},
       {1440, 1440, "100.0"}, {100, 10, "1000.0"}, {5, 0, "0.0"},
   };
   for (const Case& c : cases) {
@@ -33,8 +33,8 @@ TEST(HistoryReportTest, BlockBarsInEighthsFilledToTheirWidth) {
     std::string bar;
   };
   const Case cases[] = {
-      {6, 6, 4, "████"},   {3, 6, 4, "██  "},    {1, 6, 4, "▋   "},  // 5.33 eighths: 5
-      {0, 6, 4, "    "},   {1, 1000, 4, "▏   "}, {7, 16, 2, "▉ "},  // 7 of 16 eighths
+      {6, 6, 4, "████"}, {3, 6, 4, "██  "},    {1, 6, 4, "▋   "},  // 5.33 eighths: 5
+      {0, 6, 4, "    "}, {1, 1000, 4, "▏   "}, {7, 16, 2, "▉ "},   // 7 of 16 eighths
       {0, 0, 2, "  "},
   };
   for (const Case& c : cases) {
@@ -47,10 +47,11 @@ TEST(HistoryReportTest, CsvHasTheHeaderAndALineForEveryDay) {
   CallHistory history;
   history.days.push_back({{1999, 12, 31}, DayTotals{4, 1, 87, 2, 1, 2, 3, 0}});
   history.days.push_back({{2000, 1, 1}, DayTotals()});
-  EXPECT_EQ(HistoryCsv(history, 1440),
-            "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
-            "1999-12-31,4,1,87,6.0,2,1,2,3\n"
-            "2000-01-01,0,0,0,0.0,0,0,0,0\n");
+  EXPECT_EQ(
+      HistoryCsv(history, 1440),
+      "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
+      "1999-12-31,4,1,87,6.0,2,1,2,3\n"
+      "2000-01-01,0,0,0,0.0,0,0,0,0\n");
 }
 
 TEST(HistoryReportTest, LargestFirstTiesInNameOrder) {

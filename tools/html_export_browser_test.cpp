@@ -28,9 +28,9 @@ bool Near(std::uint32_t pixel, std::uint32_t colour, int tolerance) {
 // The x positions at which a column of the colour runs unbroken from y `from` to y `to`. Glyph
 // edges are smoothed, and where two lines' glyphs overlap they add up: a few steps off count.
 std::vector<int> UnbrokenColumns(const Picture& picture, std::uint32_t colour, int from, int to,
-                                 int x_from, int x_to) {
+                                 int xFrom, int xTo) {
   std::vector<int> columns;
-  for (int x = x_from; x < x_to; ++x) {
+  for (int x = xFrom; x < xTo; ++x) {
     bool unbroken = true;
     for (int y = from; y <= to && unbroken; ++y) unbroken = Near(picture.At(x, y), colour, 16);
     if (unbroken) columns.push_back(x);
@@ -71,13 +71,12 @@ TEST_F(BulletinInBrowserTest, FrameLinesAreUnbrokenAndCellsShowTheirColours) {
   // The frame (light magenta, @0D@) runs from the top corners to the bottom corners: its
   // sides are columns of one colour, unbroken across the whole height of the lines between.
   constexpr std::uint32_t kFrame = 0xFF55FF;
-  const int frame_lines = static_cast<int>(lines.size()) - 2;  // no "@0E@" and "@PAUSE@" line
+  const int frameLines = static_cast<int>(lines.size()) - 2;  // no "@0E@" and "@PAUSE@" line
   // Between the corner lines both strokes of the double line run through.
   const int top = kPadding + kLineHeight;
-  const int bottom = kPadding + (frame_lines - 1) * kLineHeight - 1;
+  const int bottom = kPadding + (frameLines - 1) * kLineHeight - 1;
   const std::vector<int> left = UnbrokenColumns(picture, kFrame, top, bottom, 0, 200);
-  const std::vector<int> right =
-      UnbrokenColumns(picture, kFrame, top, bottom, 200, picture.width);
+  const std::vector<int> right = UnbrokenColumns(picture, kFrame, top, bottom, 200, picture.width);
   ASSERT_FALSE(left.empty()) << "the left side of the frame is broken";
   ASSERT_FALSE(right.empty()) << "the right side of the frame is broken";
   // A double line: two strokes apart on each side.
@@ -86,10 +85,10 @@ TEST_F(BulletinInBrowserTest, FrameLinesAreUnbrokenAndCellsShowTheirColours) {
 
   // The sides stand 78 cells apart: the width of a cell, then the cells of known codes.
   const double cell = (right.back() - left.back()) / 78.0;
-  auto has_colour = [&](int line, int first_column, int last_column, std::uint32_t colour) {
+  auto hasColour = [&](int line, int firstColumn, int lastColumn, std::uint32_t colour) {
     int count = 0;
-    const int x0 = left.front() + static_cast<int>((first_column - 1) * cell);
-    const int x1 = left.front() + static_cast<int>(last_column * cell);
+    const int x0 = left.front() + static_cast<int>((firstColumn - 1) * cell);
+    const int x1 = left.front() + static_cast<int>(lastColumn * cell);
     for (int y = kPadding + line * kLineHeight; y < kPadding + (line + 1) * kLineHeight; ++y) {
       for (int x = x0; x < x1; ++x) count += Near(picture.At(x, y), colour, 8) ? 1 : 0;
     }
@@ -97,8 +96,8 @@ TEST_F(BulletinInBrowserTest, FrameLinesAreUnbrokenAndCellsShowTheirColours) {
   };
   struct Known {
     int line;  // from 0
-    int first_column;
-    int last_column;
+    int firstColumn;
+    int lastColumn;
     std::uint32_t colour;
     const char* what;
   };
@@ -109,22 +108,22 @@ TEST_F(BulletinInBrowserTest, FrameLinesAreUnbrokenAndCellsShowTheirColours) {
       {5, 3, 6, 0x55FF55, "the column head Name, @0A@"},
   };
   for (const Known& k : known) {
-    EXPECT_TRUE(has_colour(k.line, k.first_column, k.last_column, k.colour)) << k.what;
+    EXPECT_TRUE(hasColour(k.line, k.firstColumn, k.lastColumn, k.colour)) << k.what;
     for (std::uint32_t other : {0xFFFFFFu, 0xFF5555u, 0x55FF55u, 0xFFFF55u, 0x55FFFFu}) {
       if (other != k.colour) {
-        EXPECT_FALSE(has_colour(k.line, k.first_column, k.last_column, other))
+        EXPECT_FALSE(hasColour(k.line, k.firstColumn, k.lastColumn, other))
             << k.what << " shows " << std::hex << other;
       }
     }
   }
   // The summary's figures in yellow (@0E@), the cities in light cyan (@0B@).
-  const int summary_line = frame_lines - 6;
-  EXPECT_TRUE(has_colour(summary_line, 3, 70, 0xFFFF55)) << "summary line " << summary_line;
-  bool city_shown = false;
-  for (int row_line = 7; row_line < summary_line - 1; ++row_line) {
-    city_shown |= has_colour(row_line, 25, 45, 0x55FFFF);
+  const int summaryLine = frameLines - 6;
+  EXPECT_TRUE(hasColour(summaryLine, 3, 70, 0xFFFF55)) << "summary line " << summaryLine;
+  bool cityShown = false;
+  for (int rowLine = 7; rowLine < summaryLine - 1; ++rowLine) {
+    cityShown |= hasColour(rowLine, 25, 45, 0x55FFFF);
   }
-  EXPECT_TRUE(city_shown) << "no row shows its city in light cyan";
+  EXPECT_TRUE(cityShown) << "no row shows its city in light cyan";
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ TEST(ExportHtmlTest, CellsAsGlyphsInSpansOfTheirColours) {
   };
   const Case cases[] = {
       {"@0D@\xC9\xCD\xBB\r\n", "<span class=\"f13\">╔═╗</span>\n"},
-      {"@0D@\xBA@0F@ Hi@0D@\xBA", "<span class=\"f13\">║</span><span class=\"f15\"> Hi</span>"
-                                  "<span class=\"f13\">║</span>\n"},
-      {"@1E@<&>\"@8C@!", "<span class=\"f14 b1\">&lt;&amp;&gt;&quot;</span>"
-                         "<span class=\"f12 k\">!</span>\n"},
+      {"@0D@\xBA@0F@ Hi@0D@\xBA",
+       "<span class=\"f13\">║</span><span class=\"f15\"> Hi</span>"
+       "<span class=\"f13\">║</span>\n"},
+      {"@1E@<&>\"@8C@!",
+       "<span class=\"f14 b1\">&lt;&amp;&gt;&quot;</span>"
+       "<span class=\"f12 k\">!</span>\n"},
       {"@0E@\r\n@PAUSE@\r\n", "\n\n"},
       {"x\x1b\x01\xB0\xE1", "<span class=\"f7\">x←☺░ß</span>\n"},
       {"", ""},
@@ -38,10 +40,11 @@ TEST(ExportHtmlTest, CellsAsGlyphsInSpansOfTheirColours) {
 }
 
 TEST(ExportHtmlTest, PageIsSelfContainedWithTheBulletinsTitle) {
-  const std::string page = ExportHtml(
-      "@0D@\xC9\xCD\xBB\r\n@0D@\xBA@0F@  WHO CALLED <R&D>?  @0D@\xBA\r\n@PAUSE@\r\n");
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-                               "<meta charset=\"utf-8\">\n"));
+  const std::string page =
+      ExportHtml("@0D@\xC9\xCD\xBB\r\n@0D@\xBA@0F@  WHO CALLED <R&D>?  @0D@\xBA\r\n@PAUSE@\r\n");
+  EXPECT_TRUE(
+      page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+                       "<meta charset=\"utf-8\">\n"));
   EXPECT_NE(page.find("<title>WHO CALLED &lt;R&amp;D&gt;?</title>"), std::string::npos);
   for (const char* outside : {"http", "src=", "url(", "<link", "<script", "@import"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
@@ -51,6 +54,7 @@ TEST(ExportHtmlTest, PageIsSelfContainedWithTheBulletinsTitle) {
 
 TEST(ExportHtmlTest, StyleHasThePcColoursBlinkAndOneSizeForGlyphAndLine) {
   const std::string page = ExportHtml("");
+  // clang-format off
   for (const char* rule : {
            ".f0{color:#000000}", ".f1{color:#0000AA}", ".f6{color:#AA5500}",
            ".f7{color:#AAAAAA}", ".f8{color:#555555}", ".f12{color:#FF5555}",
@@ -59,6 +63,7 @@ TEST(ExportHtmlTest, StyleHasThePcColoursBlinkAndOneSizeForGlyphAndLine) {
            ".k{animation:blink 1s step-end infinite}", "@keyframes blink{50%{color:transparent}}",
            "font-size:16.61px;line-height:16px", "\"DejaVu Sans Mono\"",
        }) {
+    // clang-format on
     EXPECT_NE(page.find(rule), std::string::npos) << rule;
   }
 }
