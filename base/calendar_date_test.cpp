@@ -56,7 +56,9 @@ TEST(CalendarDate, ParseIsoDateTakesOnlyRealDaysInTheExactForm) {
   for (const Case& c : cases) {
     const std::optional<CalendarDate> got = ParseIsoDate(c.text);
     ASSERT_EQ(got.has_value(), c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(*got, c.expected) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(*got, c.expected) << c.text;
+    }
   }
 }
 
