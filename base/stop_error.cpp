@@ -22,7 +22,9 @@ const char* StopMessageForErrno(int errorNumber) {
     case ENFILE:
       return "Too many files";
     case ENOSPC:
+#ifdef EDQUOT  // not every C library knows disk quotas
     case EDQUOT:
+#endif
     case EFBIG:
       return "Disk full";
     case ENAMETOOLONG:

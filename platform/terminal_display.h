@@ -1,8 +1,6 @@
 #ifndef VESPERTON_PLATFORM_TERMINAL_DISPLAY_H_
 #define VESPERTON_PLATFORM_TERMINAL_DISPLAY_H_
 
-#include <signal.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -20,7 +18,8 @@ struct TerminalSize {
   int columns = Screen::kColumns;
 };
 
-// The size of the terminal on fd; 25 x 80 when the fd is no terminal or does not say.
+// The size of the terminal (the console window) on fd; 25 x 80 when the fd is no terminal or
+// does not say.
 TerminalSize MeasureTerminal(int fd);
 
 // The SGR sequence that shows a PC attribute byte: resets, then blink for bit 7, the
@@ -29,16 +28,17 @@ std::string SgrForAttribute(std::uint8_t attribute);
 
 // Shows a Screen on a terminal: the alternate screen while it lives, only changed cells per
 // frame, each byte as its code page 437 glyph. What does not fit a small terminal is left out.
-// Owns the terminal's modes and the SIGWINCH, SIGTSTP and SIGCONT handlers until Restore():
-// only one may exist at a time. Write failures (a closed terminal) end the drawing, never the run;
-// after a stop signal a terminal that takes nothing (stopped, stalled) ends it too.
+// Owns the terminal until Restore(): its modes, and on POSIX the SIGWINCH, SIGTSTP and SIGCONT
+// handlers; only one may exist at a time. Write failures (a closed terminal) end the drawing, never
+// the run; after a stop signal a terminal that takes nothing (stopped, stalled) ends it too.
 // Notes are not shown: everything they say is on the screen already.
 class TerminalDisplay : public Display {
  public:
   struct Options {
     int fd = 1;
     bool colour = true;  // false: characters only, no colour or blink (NO_COLOR)
-    // How big the terminal is; asked at start, after SIGWINCH and after SIGCONT.
+    // How big the terminal is; asked at start and whenever it changed (SIGWINCH, SIGCONT, a
+    // console window resized).
     // Default: MeasureTerminal(fd).
     std::function<TerminalSize()> measure;
     // The frame clock. Default: std::chrono::steady_clock::now.
@@ -66,13 +66,11 @@ class TerminalDisplay : public Display {
 
  private:
   void Draw(const Screen& screen);
-  void TakeSignals();
+  void TakeEvents();
   void Resize();
   void AppendChangedCells(const Screen& screen);
   void AppendCell(int row, int column, const Cell& cell);
   void Send();
-  void InstallSignalHandlers();
-  void RestoreSignalHandlers();
 
   Options options_;
   TerminalSize size_;
@@ -88,9 +86,6 @@ class TerminalDisplay : public Display {
   bool drawing_ = true;  // false once restored or the terminal is gone
   bool stalled_ = false;  // drawing ended because the terminal took nothing while stopping
   bool restored_ = false;
-  struct sigaction oldWinch_ {};
-  struct sigaction oldTstp_ {};
-  struct sigaction oldCont_ {};
 };
 
 }  // namespace vesperton

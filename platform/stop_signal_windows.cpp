@@ -1,0 +1,44 @@
+#include <csignal>
+
+#include "base/stop_request.h"
+#include "platform/stop_signal.h"
+#include "platform/stop_signal_windows.h"
+
+namespace vesperton {
+
+HANDLE StopEvent() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+BOOL WINAPI OnConsoleControl(DWORD controlType) {
+  switch (controlType) {
+    case CTRL_C_EVENT:
+      RequestStop(SIGINT);
+      break;
+    case CTRL_BREAK_EVENT:
+      RequestStop(SIGBREAK);
+      break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      RequestStop(SIGTERM);
+      SetEvent(StopEvent());
+      // Windows ends the process as soon as this handler returns from one of these events.
+      // Holding on gives the main thread the time to drop the half-written bulletin; its exit
+      // ends this thread too.
+      Sleep(INFINITE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+  SetEvent(StopEvent());
+  return TRUE;
+}
+
+void InstallStopSignalHandlers() {
+  StopEvent();  // made now, not first on the handler's thread
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+}  // namespace vesperton
