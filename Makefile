@@ -42,4 +42,33 @@ fuzz:
 	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/seeds
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+
+# The Windows programs, cross-built with MinGW-w64 into build-windows/bin/*.exe, and their
+# suite under Wine. The test list is read at build time by running the test program, so the
+# Wine server runs for the build too (tools/wine_server.sh); ctest starts and stops its own.
+WINDOWS_BUILD ?= build-windows
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all
+WINDOWS_PROGRAMS = vsprtnsm vesprton suncours bbsview
+WINDOWS_TEST_TIMEOUT ?= 300
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(WINDOWS_PROGRAMS)
+
+# The native sample-log maker and programs serve the cross-check of the bulletins.
+windows-test: windows build
+	$(WINE_ENV) bash tools/wine_server.sh start
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) || { $(WINE_ENV) bash tools/wine_server.sh stop; exit 1; }
+	$(WINE_ENV) bash tools/wine_server.sh stop
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $(WINDOWS_TEST_TIMEOUT)
+	$(WINE_ENV) bash tools/windows_same_bulletins.sh $(BUILD)/bin $(WINDOWS_BUILD)/bin
+
+# A zip for the sysop of a Windows board: the programs, the manual pages as text, a README.
+windows-package: windows
+	bash tools/windows_package.sh $(WINDOWS_BUILD)
+
+.PHONY: windows windows-test windows-package

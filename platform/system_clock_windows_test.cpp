@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "base/stop_request.h"
+#include "gtest/gtest.h"
+#include "platform/stop_signal_windows.h"
+#include "platform/system_clock.h"
+
+namespace vesperton {
+namespace {
+
+// Local time from the file-time clock and the time zone, not from GetLocalTime: another road
+// to the same answer.
+SYSTEMTIME LocalNow() {
+  FILETIME utc{};
+  GetSystemTimeAsFileTime(&utc);
+  FILETIME local{};
+  FileTimeToLocalFileTime(&utc, &local);
+  SYSTEMTIME time{};
+  FileTimeToSystemTime(&local, &time);
+  return time;
+}
+
+TEST(SystemClockWindowsTest, DateAndTimeOfDayAreLocal) {
+  const SYSTEMTIME before = LocalNow();
+  const CalendarDate today = SystemClock().Today();
+  const float seconds = SystemClock().SecondsSinceMidnight();
+  const SYSTEMTIME after = LocalNow();
+  if (before.wDay != after.wDay) GTEST_SKIP() << "read across midnight";
+  EXPECT_EQ(today.year, before.wYear);
+  EXPECT_EQ(today.month, before.wMonth);
+  EXPECT_EQ(today.day, before.wDay);
+  const float first = static_cast<float>(before.wHour * 3600 + before.wMinute * 60 + before.wSecond);
+  const float last = static_cast<float>(after.wHour * 3600 + after.wMinute * 60 + after.wSecond);
+  EXPECT_GE(seconds, first);
+  EXPECT_LT(seconds, last + 1.0f);
+}
+
+// Ctrl-C comes on a thread of its own while the program sleeps through a pause: the sleep
+// must end at once, so that the run can stop.
+TEST(SystemClockWindowsTest, ControlCEndsASleepAndAsksForAStop) {
+  ResetEvent(StopEvent());
+  RequestStop(0);
+  std::thread control([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    OnConsoleControl(CTRL_C_EVENT);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  SystemClock().Sleep(30.0);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  control.join();
+  EXPECT_LT(slept, std::chrono::seconds(10));
+  EXPECT_EQ(PendingStopSignal(), SIGINT);
+  ResetEvent(StopEvent());
+  RequestStop(0);
+}
+
+TEST(SystemClockWindowsTest, SleepWithoutAStopLastsItsTime) {
+  ResetEvent(StopEvent());
+  const auto start = std::chrono::steady_clock::now();
+  SystemClock().Sleep(0.2);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+}
+
+}  // namespace
+}  // namespace vesperton

@@ -1,0 +1,170 @@
+#include "platform/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/stop_error.h"
+#include "gtest/gtest.h"
+#include "testing/scratch_directory.h"
+
+namespace vesperton {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowsFileSystemTest : public testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const { return (scratch_.path() / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  const ScratchDirectory scratch_{"windows_files_"};
+  WindowsFileSystem files_;
+};
+
+TEST_F(WindowsFileSystemTest, ReplacementShowsOnlyAtCommitAndLeavesNoTemporaryFile) {
+  Write("BULL5.BBS", "the old bulletin, longer than the new one");
+  std::error_code error;
+  auto file = files_.BeginReplacement(PathOf("BULL5.BBS"), &error);
+  ASSERT_TRUE(file) << error.message();
+  EXPECT_FALSE(file->Write("new\r\n"));
+  EXPECT_FALSE(file->Write("@PAUSE@\r\n"));
+  EXPECT_FALSE(file->Sync());
+  EXPECT_EQ(Read("BULL5.BBS"), "the old bulletin, longer than the new one");
+  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_FALSE(file->Commit());
+  EXPECT_FALSE(file->Close());
+  EXPECT_FALSE(file->SyncDirectory());
+  EXPECT_EQ(Read("BULL5.BBS"), "new\r\n@PAUSE@\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
+}
+
+TEST_F(WindowsFileSystemTest, RemovedReplacementLeavesTheOldFile) {
+  Write("BULL5.BBS", "old");
+  std::error_code error;
+  auto file = files_.BeginReplacement(PathOf("BULL5.BBS"), &error);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->Write("new"));
+  EXPECT_FALSE(file->Remove());
+  EXPECT_EQ(Read("BULL5.BBS"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
+}
+
+TEST_F(WindowsFileSystemTest, TargetsThatCannotBeReplacedSayWhy) {
+  fs::create_directory(PathOf("DIR.BBS"));
+  Write("READONLY.BBS", "old");
+  SetFileAttributesA(PathOf("READONLY.BBS").c_str(), FILE_ATTRIBUTE_READONLY);
+  struct Case {
+    std::string target;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PathOf("DIR.BBS"), "Path/File access error"},
+      {PathOf("READONLY.BBS"), "Path/File access error"},
+      {PathOf("MISSING/BULL5.BBS"), "Path not found"},
+      {PathOf("BAD|NAME.BBS"), "Bad file name"},
+      {PathOf(std::string("NUL\0.BBS", 8)), "Bad file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::error_code error;
+    EXPECT_FALSE(files_.BeginReplacement(c.target, &error));
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(StopMessageForErrno(error.value()), c.message);
+  }
+  SetFileAttributesA(PathOf("READONLY.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Read("READONLY.BBS"), "old");
+}
+
+TEST_F(WindowsFileSystemTest, LeftoverOfALiveRunStaysAndOneOfAKilledRunGoes) {
+  std::error_code error;
+  auto live = files_.BeginReplacement(PathOf("BULL5.BBS"), &error);
+  ASSERT_TRUE(live);
+  Write(".BULL5.BBS.ab12cd", "left by a run that was killed");
+  Write(".BULL5.BBS.toolong1", "not a temporary name");
+  Write(".BULL6.BBS.ab12cd", "another bulletin's");
+  const std::vector<std::string> leftovers = files_.LeftoverReplacements(PathOf("BULL5.BBS"), &error);
+  EXPECT_FALSE(error);
+  ASSERT_EQ(leftovers.size(), 2u);
+  int removed = 0;
+  for (const std::string& leftover : leftovers) {
+    const std::error_code result = files_.RemoveLeftover(leftover);
+    if (!result) {
+      ++removed;
+      EXPECT_EQ(fs::path(leftover).filename().string(), ".BULL5.BBS.ab12cd");
+    } else {
+      EXPECT_EQ(result, std::errc::device_or_resource_busy);
+    }
+  }
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(live->Write("still mine"));
+  EXPECT_FALSE(live->Commit());
+  EXPECT_EQ(Read("BULL5.BBS"), "still mine");
+}
+
+TEST_F(WindowsFileSystemTest, InputIsReadToItsSizeAtOpen) {
+  Write("ACTIVITY.LOG", "line one\r\nline two\r\n");
+  std::error_code error;
+  auto log = files_.OpenInput(PathOf("activity.log"), &error);  // letter case does not matter
+  ASSERT_TRUE(log) << error.message();
+  EXPECT_EQ(log->SizeAtOpen(), std::optional<std::uint64_t>(20));
+  EXPECT_TRUE(log->WaitUntilReadable(std::chrono::milliseconds(0)));
+  char buffer[64];
+  EXPECT_EQ(log->Read(buffer, sizeof buffer, &error), 20u);
+  EXPECT_EQ(std::string(buffer, 20), "line one\r\nline two\r\n");
+  EXPECT_EQ(log->Read(buffer, sizeof buffer, &error), 0u);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(log->Close());
+}
+
+TEST_F(WindowsFileSystemTest, InputThatCannotBeOpenedSaysWhy) {
+  fs::create_directory(PathOf("LOGS"));
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PathOf("ACTIVITY.LOG"), "File not found"},
+      {PathOf("NOWHERE/ACTIVITY.LOG"), "Path not found"},
+      {PathOf("LOGS"), "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::error_code error;
+    EXPECT_FALSE(files_.OpenInput(c.path, &error));
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(StopMessageForErrno(error.value()), c.message);
+  }
+}
+
+TEST_F(WindowsFileSystemTest, NamesAreFoundWithoutRegardToLetterCase) {
+  Write("ACTIVITY.LOG", "x");
+  fs::create_directory(PathOf("BBS"));
+  EXPECT_TRUE(files_.Exists(PathOf("activity.log")));
+  EXPECT_TRUE(files_.Exists(PathOf("bbs")));
+  EXPECT_FALSE(files_.Exists(PathOf("activity.lo")));
+  EXPECT_FALSE(files_.Exists(PathOf("*.LOG")));
+  EXPECT_FALSE(files_.Exists(""));
+  EXPECT_EQ(files_.ResolveIgnoringCase("bbs/bull5.bbs"), "bbs/bull5.bbs");
+}
+
+}  // namespace
+}  // namespace vesperton
