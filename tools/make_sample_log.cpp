@@ -33,9 +33,9 @@ struct Arguments {
 
 CalendarDate SystemToday() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  // One thread only: the shared result of std::localtime is safe here, on every system.
+  const std::tm* local = std::localtime(&now);
+  return CalendarDate{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
 }
 
 // Stores a whole decimal number from min to max in value; false for anything else.
