@@ -7,7 +7,8 @@
 
 namespace vesperton {
 
-// DOS file names on a case-sensitive disk.
+// DOS file names on a case-sensitive disk. On Windows, whose disks ignore letter case themselves,
+// a name finds its entry as it is.
 
 // The name of an existing entry of `directory` that equals `name` without regard to letter case
 // (ASCII a-z/A-Z only); an exact match is preferred; std::nullopt when none. Directory "" means

@@ -4,13 +4,12 @@
 // With one: writes the bulletin to standard output as an ANSI file with a SAUCE record, as a
 // self-contained web page, or as plain UTF-8 text.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -25,6 +24,8 @@
 #include "tools/text_export.h"
 
 namespace {
+
+constexpr int kStandardOutput = 1;  // the same descriptor on every system
 
 constexpr const char* kUsage =
     "usage: bbsview [--ansi [--author NAME] [--group NAME] | --html | --text] FILE.BBS\n"
@@ -67,35 +68,32 @@ bool ParseArguments(int argc, char** argv, Arguments* arguments) {
   return arguments->file != nullptr;
 }
 
-// The whole file in *contents, or the errno of the failure.
+// The whole file in *contents, or the errno of the failure. The C library reads alike on every
+// system (binary mode: the bytes as they are).
 int ReadWholeFile(const char* name, std::string* contents) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  errno = 0;
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return errno != 0 ? errno : ENOENT;
   char buffer[65536];
-  int error = 0;
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      contents->append(buffer, static_cast<size_t>(got));
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = errno;
-      break;
-    }
-  }
-  close(fd);
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents->append(buffer, got);
+  const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
   return error;
 }
 
 // The local date on which the file was last written: the bulletin's date in its SAUCE record.
+// Today's date when the file's time cannot be read. bbsview has one thread: std::localtime will do.
 vesperton::CalendarDate FileDate(const char* name) {
-  struct stat status {};
   std::time_t when = std::time(nullptr);
-  if (stat(name, &status) == 0) when = status.st_mtime;
-  std::tm local{};
-  localtime_r(&when, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(name, error);
+  if (!error) {
+    when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  }
+  const std::tm* local = std::localtime(&when);
+  if (local == nullptr) return {1970, 1, 1};
+  return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
 }
 
 std::string Exported(const Arguments& arguments, const std::string& bulletin) {
@@ -132,14 +130,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (arguments.output != Output::kView) {
-    if (vesperton::WriteFully(STDOUT_FILENO, Exported(arguments, bulletin))) return 0;
+    if (vesperton::WriteFully(kStandardOutput, Exported(arguments, bulletin))) return 0;
     std::fprintf(stderr, "bbsview: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
   // Ctrl-C during a "-- more --" wait must end the wait, not the process in raw mode.
   vesperton::InstallStopSignalHandlers();
   const vesperton::ConsoleMode mode = vesperton::ConsoleMode::Detect();
-  if (vesperton::ShowBulletin(bulletin, mode, STDIN_FILENO, STDOUT_FILENO)) return 0;
+  if (vesperton::ShowBulletin(bulletin, mode, /*inFd=*/0, /*outFd=*/1)) return 0;
   const int stopSignal = vesperton::PendingStopSignal();
   return stopSignal != 0 ? 128 + stopSignal : 1;
 }
