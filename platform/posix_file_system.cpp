@@ -14,6 +14,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/file_exists.h"
+#include "platform/native_file_system.h"
 
 namespace vesperton {
 namespace {
@@ -319,6 +320,8 @@ bool PosixFileSystem::Exists(const std::string& name) { return FileExists(name);
 std::string PosixFileSystem::ResolveIgnoringCase(const std::string& path) {
   return ResolvePathIgnoringCase(path);
 }
+
+std::unique_ptr<FileSystem> NewNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 std::unique_ptr<InputFile> AdoptInputDescriptor(int fd) {
   return std::make_unique<PosixInputFile>(fd);

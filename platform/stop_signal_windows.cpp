@@ -41,4 +41,8 @@ void InstallStopSignalHandlers() {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
+// The way the system's own handler ends a console program on every control event, so that cmd
+// and a batch file see an interrupted program ("^C", "Terminate batch job"), not a status of ours.
+void EndBySignal(int) { ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
+
 }  // namespace vesperton

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/file_exists.h"
+#include "platform/native_file_system.h"
 #include "platform/windows_errors.h"
 
 namespace vesperton {
@@ -296,6 +297,8 @@ std::error_code WindowsFileSystem::RemoveLeftover(const std::string& path) {
   }
   return CloseHandle(handle) ? std::error_code() : LastError();
 }
+
+std::unique_ptr<FileSystem> NewNativeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 
 bool WindowsFileSystem::Exists(const std::string& name) { return FileExists(name); }
 

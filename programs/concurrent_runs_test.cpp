@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix_file_system.h"
 #include "testing/built_programs.h"
 #include "testing/fake_clock.h"
+#include "testing/local_file_system.h"
 #include "testing/run_fixture.h"
 #include "tools/sample_log.h"
 
@@ -47,8 +47,7 @@ class SecondRunMidway : public MemoryDisplay {
     FakeClock clock(12 * 3600.0, second_.today);
     SilentSpeaker speaker;
     MemoryDisplay display;
-    PosixFileSystem files;
-    RunEnvironment environment{clock, speaker, display, files, board_.path().string(), "BULL5"};
+    RunEnvironment environment{clock, speaker, display, LocalFileSystem(), board_.path().string(), "BULL5"};
     secondStatus = RunMainFlow(*second_.variant, environment);
     bulletinAfterSecond = board_.ReadFile("BULL5.BBS");
     entriesAfterSecond = board_.Entries();

@@ -8,7 +8,7 @@
 #include "base/stop_request.h"
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_file_system.h"
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_display.h"
@@ -52,10 +52,10 @@ int EndOfRun(int status) {
 int RunProgram(const Variant& variant, int argc, char** argv) {
   const ConsoleMode mode = ConsoleMode::Detect();
   SystemClock clock;
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> files = NewNativeFileSystem();
   std::unique_ptr<Speaker> speaker = MakeSpeaker(mode);
   std::unique_ptr<Display> display = MakeDisplay(mode);
-  RunEnvironment environment{clock, *speaker, *display, files, "", JoinCommandTail(argc, argv)};
+  RunEnvironment environment{clock, *speaker, *display, *files, "", JoinCommandTail(argc, argv)};
   // Unwinding out of the run has dropped the temporary file; resetting the display gives the
   // terminal back, before anything else is shown or the program ends.
   try {

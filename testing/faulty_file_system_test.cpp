@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -29,7 +29,7 @@ class FaultyFileSystemTest : public testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  PosixFileSystem real_;
+  FileSystem& real_ = LocalFileSystem();
   const ScratchDirectory scratch_{"faulty_file_system_", testing::TempDir()};
   const std::string dir_ = scratch_.path().string() + "/";
   const std::string target_ = dir_ + "BULL5.BBS";

@@ -1,12 +1,12 @@
 #include "testing/local_file_system.h"
 
-#include "platform/posix_file_system.h"
+#include "platform/native_file_system.h"
 
 namespace vesperton {
 
 FileSystem& LocalFileSystem() {
-  static PosixFileSystem files;
-  return files;
+  static const std::unique_ptr<FileSystem> files = NewNativeFileSystem();
+  return *files;
 }
 
 }  // namespace vesperton

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/speaker.h"
-#include "platform/posix_file_system.h"
 #include "programs/main_flow.h"
 #include "scrnutil/display.h"
 #include "testing/fake_clock.h"
+#include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -52,7 +52,7 @@ class BoardDirectory {
   FakeClock clock;
   SilentSpeaker speaker;
   MemoryDisplay display;
-  PosixFileSystem files;
+  FileSystem& files = LocalFileSystem();
 
  private:
   ScratchDirectory scratch_{"board-"};
