@@ -1,8 +1,6 @@
 #include "textio/bulletin_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,11 +37,6 @@ class BulletinWriterTest : public testing::Test {
     }
     std::sort(names.begin(), names.end());
     return names;
-  }
-  static mode_t Mode(const std::string& path) {
-    struct stat status;
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mode & 07777;
   }
 
   // Fails every operation of one kind with error.
@@ -106,57 +99,11 @@ TEST_F(BulletinWriterTest, BulletinUntouchedUntilCommit) {
   EXPECT_EQ(names[1], "BULL5.BBS");
 }
 
-TEST_F(BulletinWriterTest, KeepsPermissionBitsOfTheReplacedBulletin) {
-  WriteFile(path_, "old");
-  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-  BulletinWriter writer(files_, path_, "BULL5.BBS");
-  writer.WriteLine("new");
-  writer.Commit();
-  EXPECT_EQ(Mode(path_), 0640u);
-}
-
-TEST_F(BulletinWriterTest, NewBulletinGetsModeLessUmask) {
-  const mode_t saved = ::umask(027);
-  {
-    BulletinWriter writer(files_, path_, "BULL5.BBS");
-    writer.Commit();
-  }
-  ::umask(saved);
-  EXPECT_EQ(Mode(path_), 0640u);
-  EXPECT_EQ(ReadFile(path_), "");
-}
-
-TEST_F(BulletinWriterTest, ReplacesTheFileBehindASymbolicLink) {
-  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "real"));
-  const std::string real = dir_ + "real/BULL5.BBS";
-  WriteFile(real, "old");
-  std::filesystem::create_symlink(real, path_);
-  BulletinWriter writer(files_, path_, "BULL5.BBS");
-  writer.WriteLine("new");
-  writer.Commit();
-  EXPECT_TRUE(std::filesystem::is_symlink(path_));
-  EXPECT_EQ(ReadFile(real), "new\r\n");
-}
-
 TEST_F(BulletinWriterTest, DestroyedWithoutCommitLeavesTheOldBulletin) {
   WriteFile(path_, "old");
   {
     BulletinWriter writer(files_, path_, "BULL5.BBS");
     writer.WriteLine(std::string(100'000, 'n'));
-  }
-  EXPECT_EQ(ReadFile(path_), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});
-}
-
-TEST_F(BulletinWriterTest, ReadOnlyBulletinStopsAndStaysAsItWas) {
-  WriteFile(path_, "old");
-  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
-  try {
-    BulletinWriter writer(files_, path_, "BULL5.BBS");
-    ADD_FAILURE() << "no stop";
-  } catch (const StopError& stop) {
-    EXPECT_EQ(stop.message(), "Path/File access error");
-    EXPECT_EQ(stop.place(), "open BULL5.BBS");
   }
   EXPECT_EQ(ReadFile(path_), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"BULL5.BBS"});

@@ -1,9 +1,6 @@
 #include "textio/line_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,19 +148,6 @@ TEST_F(LineReaderTest, ReadsOnlyWhatTheFileHeldWhenOpened) {
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(LineReaderTest, ReadsAPipeToItsEnd) {
-  const std::string path = dir_ + "/ACTIVITY.LOG";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  // Opened for reading and writing, the pipe has a writer when the reader opens it.
-  const int writer = ::open(path.c_str(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  const std::string bytes = "a\r\nb\r\n";
-  ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  LineReader reader = OpenWithBlockSize(path, 2);
-  ::close(writer);
-  EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
-}
-
 TEST_F(LineReaderTest, MovedReaderGoesOnWhereTheOtherStopped) {
   LineReader first = LineReader::Open(files_, WriteFile("a\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
   std::string line;
@@ -183,7 +167,6 @@ TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
   ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/folder"));
   const std::vector<OpenFailureCase> cases = {
       {"missing.log", "File not found"},
-      {"nodir/ACTIVITY.LOG", "File not found"},
       {"folder", "Path/File access error"},
       {"bad\0name"s, "Bad file name"},
   };

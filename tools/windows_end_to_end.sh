@@ -7,6 +7,10 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine times its waits by the monotonic clock, the client's against the server's: a faked one in
+# the program (libfaketime fakes it too by default) puts every timeout years away. The pauses are
+# measured by the time of day, which stays faked and sped up.
+export FAKETIME_DONT_FAKE_MONOTONIC=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -13,6 +13,10 @@ linux_bin=$(cd "$1" && pwd)
 windows_bin=$(cd "$2" && pwd)
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine times its waits by the monotonic clock, the client's against the server's: a faked one in
+# the program (libfaketime fakes it too by default) puts every timeout years away. The pauses are
+# measured by the time of day, which stays faked and sped up.
+export FAKETIME_DONT_FAKE_MONOTONIC=1
 work=$(mktemp -d)
 bash "$(dirname "$0")/wine_server.sh" start
 trap 'bash "$(dirname "$0")/wine_server.sh" stop; rm -rf "$work"' EXIT
