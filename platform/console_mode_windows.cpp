@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/console_mode.h"
 #include "platform/stop_signal_windows.h"
@@ -87,11 +88,18 @@ bool WriteToConsole(HANDLE console, std::string_view utf8) {
   std::wstring text(static_cast<size_t>(size), L'\0');
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), size);
   if (length <= 0) return false;
-  // Large writes fail on older consoles; a few thousand characters at a time always go.
+  // Large writes fail on older consoles; a few thousand characters at a time always go. A piece
+  // ends before an escape sequence that it would cut, since not every console carries a
+  // half-read sequence over to the next write.
   constexpr DWORD kMostAtOnce = 8192;
   for (DWORD done = 0; done < static_cast<DWORD>(length);) {
     DWORD written = 0;
-    const DWORD wanted = std::min<DWORD>(kMostAtOnce, static_cast<DWORD>(length) - done);
+    DWORD wanted = std::min<DWORD>(kMostAtOnce, static_cast<DWORD>(length) - done);
+    if (done + wanted < static_cast<DWORD>(length)) {
+      const std::wstring_view piece(text.data() + done, wanted);
+      const std::size_t escape = piece.rfind(L'\x1b');
+      if (escape != std::wstring_view::npos && escape > 0) wanted = static_cast<DWORD>(escape);
+    }
     if (!WriteConsoleW(console, text.data() + done, wanted, &written, nullptr) || written == 0) {
       return false;
     }

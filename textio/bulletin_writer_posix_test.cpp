@@ -18,7 +18,7 @@
 namespace vesperton {
 namespace {
 
-class BulletinWriterTest : public testing::Test {
+class BulletinWriterPosixTest : public testing::Test {
  protected:
   static void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -47,7 +47,7 @@ class BulletinWriterTest : public testing::Test {
   const std::string path_ = dir_ + "BULL5.BBS";
 };
 
-TEST_F(BulletinWriterTest, KeepsPermissionBitsOfTheReplacedBulletin) {
+TEST_F(BulletinWriterPosixTest, KeepsPermissionBitsOfTheReplacedBulletin) {
   WriteFile(path_, "old");
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
   BulletinWriter writer(files_, path_, "BULL5.BBS");
@@ -56,7 +56,7 @@ TEST_F(BulletinWriterTest, KeepsPermissionBitsOfTheReplacedBulletin) {
   EXPECT_EQ(Mode(path_), 0640u);
 }
 
-TEST_F(BulletinWriterTest, NewBulletinGetsModeLessUmask) {
+TEST_F(BulletinWriterPosixTest, NewBulletinGetsModeLessUmask) {
   const mode_t saved = ::umask(027);
   {
     BulletinWriter writer(files_, path_, "BULL5.BBS");
@@ -67,7 +67,7 @@ TEST_F(BulletinWriterTest, NewBulletinGetsModeLessUmask) {
   EXPECT_EQ(ReadFile(path_), "");
 }
 
-TEST_F(BulletinWriterTest, ReplacesTheFileBehindASymbolicLink) {
+TEST_F(BulletinWriterPosixTest, ReplacesTheFileBehindASymbolicLink) {
   ASSERT_TRUE(std::filesystem::create_directory(dir_ + "real"));
   const std::string real = dir_ + "real/BULL5.BBS";
   WriteFile(real, "old");
@@ -79,7 +79,7 @@ TEST_F(BulletinWriterTest, ReplacesTheFileBehindASymbolicLink) {
   EXPECT_EQ(ReadFile(real), "new\r\n");
 }
 
-TEST_F(BulletinWriterTest, ReadOnlyBulletinStopsAndStaysAsItWas) {
+TEST_F(BulletinWriterPosixTest, ReadOnlyBulletinStopsAndStaysAsItWas) {
   WriteFile(path_, "old");
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   try {

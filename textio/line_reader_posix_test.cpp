@@ -16,7 +16,7 @@
 namespace vesperton {
 namespace {
 
-class LineReaderTest : public testing::Test {
+class LineReaderPosixTest : public testing::Test {
  protected:
   // A reader of the file at path asking for blockSize bytes a read.
   LineReader OpenWithBlockSize(const std::string& path, std::size_t blockSize) {
@@ -41,7 +41,7 @@ class LineReaderTest : public testing::Test {
   const std::string dir_ = scratch_.path().string();
 };
 
-TEST_F(LineReaderTest, MissingDirectoryOfTheLogStopsAsAMissingFile) {
+TEST_F(LineReaderPosixTest, MissingDirectoryOfTheLogStopsAsAMissingFile) {
   try {
     LineReader::Open(files_, dir_ + "/nodir/ACTIVITY.LOG", "ACTIVITY.LOG");
     ADD_FAILURE() << "no stop";
@@ -51,7 +51,7 @@ TEST_F(LineReaderTest, MissingDirectoryOfTheLogStopsAsAMissingFile) {
   }
 }
 
-TEST_F(LineReaderTest, ReadsAPipeToItsEnd) {
+TEST_F(LineReaderPosixTest, ReadsAPipeToItsEnd) {
   const std::string path = dir_ + "/ACTIVITY.LOG";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   // Opened for reading and writing, the pipe has a writer when the reader opens it.
