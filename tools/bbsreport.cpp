@@ -4,25 +4,27 @@
 // bulletins give for each day, the busiest hours, the callers with most calls, how calls ended
 // and the connect speeds. On standard output: a summary for the terminal, a web page or CSV.
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/calendar_date.h"
 #include "base/stop_error.h"
 #include "platform/console_mode.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_file_system.h"
 #include "platform/system_clock.h"
 #include "tools/call_history.h"
 #include "tools/history_html.h"
 #include "tools/history_report.h"
 
 namespace {
+
+constexpr int kStandardOutput = 1;  // the same descriptor on every system
 
 using vesperton::CalendarDate;
 
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
                  kLongestRange);
     return 2;
   }
-  vesperton::PosixFileSystem files;
+  const std::unique_ptr<vesperton::FileSystem> nativeFiles = vesperton::NewNativeFileSystem();
+  vesperton::FileSystem& files = *nativeFiles;
   const std::string log = files.ResolveIgnoringCase("ACTIVITY.LOG");
   if (!files.Exists(log)) {
     std::fputs("bbsreport: ACTIVITY.LOG not found!\n", stderr);
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bbsreport: %s (%s)\n", error.message().c_str(), error.place().c_str());
     return 1;
   }
-  if (!vesperton::WriteFully(STDOUT_FILENO, report)) {
+  if (!vesperton::WriteFully(kStandardOutput, report)) {
     std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
