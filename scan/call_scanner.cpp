@@ -26,8 +26,8 @@ void CallScanner::Take(std::string_view line) {
     TakeWhileSkipping(line);
     return;
   }
-  // One pass over the line finds the host event phrases and everything its kind needs.
-  const LineScan scan(line);
+  // One pass over the line finds the host event phrases and whatever else taking it up uses.
+  const LineScan scan(line, PhrasesToTakeUp(line));
   if (scan.IsHostEvent()) {
     holdingHostEvent_ = true;
     heldHostEvent_.assign(line);
@@ -35,6 +35,29 @@ void CallScanner::Take(std::string_view line) {
   }
   holdingHostEvent_ = false;
   TakeUp(line, scan);
+}
+
+unsigned CallScanner::PhrasesToTakeUp(std::string_view line) const {
+  switch (ShapeOf(line)) {
+    case LineShape::Activity:
+      return lastLogonIsReportDate_ ? HostEventPhrases | ActivityPhrases : HostEventPhrases;
+    case LineShape::TimeStamped: {
+      unsigned groups = HostEventPhrases | LogoffPhrases;
+      // Only a logon line of the report date opens a call, and only an open call takes the
+      // minutes of a logoff line: elsewhere their pieces go unused.
+      if (IsReportDate(LogonDateOf(line))) groups |= LogonPiecePhrases;
+      if (tally_.state() == CallState::InCall) groups |= LogoffPiecePhrases;
+      return groups;
+    }
+    case LineShape::Separator:
+    case LineShape::Other:
+      break;
+  }
+  return HostEventPhrases;
+}
+
+bool CallScanner::IsReportDate(std::string_view date) const {
+  return date == dates_.dash || date == dates_.slash;
 }
 
 void CallScanner::Finish() {
@@ -54,15 +77,29 @@ bool CallScanner::SameCourseAs(const CallScanner& other) const {
 }
 
 void CallScanner::TakeWhileSkipping(std::string_view line) {
-  // Most of a long log is skipped: a line whose activity would not count needs no scan.
-  if (ClassifyingNeedsScan(line, lastLogonIsReportDate_)) {
-    Classify(line, LineScan(line));
-  } else {
-    Classify(line, kNothingFound);
+  // Most of a long log is skipped, and most skipped lines change nothing: only a separator line
+  // ends the skip, only activity that counts needs its marks, and only a logon line whose date
+  // turns counting on or off needs its kind.
+  switch (ShapeOf(line)) {
+    case LineShape::Separator:
+      skipping_ = false;
+      Classify(line, kNothingFound);
+      ActOn(line);
+      return;
+    case LineShape::Activity:
+      if (lastLogonIsReportDate_) tally_.CountActivity(LineScan(line, ActivityPhrases).ActivityMarks());
+      return;
+    case LineShape::TimeStamped:
+      // A logoff line leaves the last logon date alone, and so does a logon line whose date
+      // says the same as the last one's.
+      if (const bool reportDate = IsReportDate(LogonDateOf(line));
+          reportDate != lastLogonIsReportDate_ && IsLogonLine(line)) {
+        lastLogonIsReportDate_ = reportDate;
+      }
+      return;
+    case LineShape::Other:
+      return;
   }
-  if (line_.kind != LineKind::Separator) return;
-  skipping_ = false;
-  ActOn(line);
 }
 
 void CallScanner::TakeUp(std::string_view line, const LineScan& scan) {
@@ -76,9 +113,7 @@ void CallScanner::TakeUp(std::string_view line, const LineScan& scan) {
 
 void CallScanner::Classify(std::string_view line, const LineScan& scan) {
   ClassifyScannedLine(line, scan, &line_);
-  if (line_.kind == LineKind::Logon) {
-    lastLogonIsReportDate_ = line_.logon.date == dates_.dash || line_.logon.date == dates_.slash;
-  }
+  if (line_.kind == LineKind::Logon) lastLogonIsReportDate_ = IsReportDate(line_.logon.date);
   if (line_.activity != 0 && lastLogonIsReportDate_) tally_.CountActivity(line_.activity);
 }
 

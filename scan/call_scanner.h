@@ -65,6 +65,9 @@ class CallScanner {
 
  private:
   void TakeWhileSkipping(std::string_view line);
+  // The PhraseGroup bits of what taking up the line will use, the host event test included.
+  unsigned PhrasesToTakeUp(std::string_view line) const;
+  bool IsReportDate(std::string_view date) const;
   // Classifies a line that is not skipped and acts on it, or starts a skip.
   void TakeUp(std::string_view line, const LineScan& scan);
   void Classify(std::string_view line, const LineScan& scan);

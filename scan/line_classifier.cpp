@@ -64,6 +64,26 @@ constexpr std::uint32_t kHostEventPhrases = 1u << kIllegal | 1u << kDeniedAccess
                                             1u << kPostcall | 1u << kReadyForCalls |
                                             1u << kBbsError;
 
+// The phrases of each PhraseGroup bit, in the order of the bits.
+constexpr std::uint32_t kGroupPhrases[] = {
+    kHostEventPhrases,
+    1u << kOffBy | kLogoffPhrases,
+    1u << kMessageLeft | 1u << kUploaded | 1u << kDownloaded | 1u << kBulletin |
+        1u << kNewUserAdded,
+    1u << kCitySeparator | 1u << kOnLocally | 1u << kAt | 1u << kLocalTomCatLogon,
+    1u << kLogged | 1u << kWith,
+};
+static_assert(AllPhrases == (1u << std::size(kGroupPhrases)) - 1);
+
+constexpr std::uint32_t PhrasesOf(unsigned groups) {
+  std::uint32_t phrases = 0;
+  for (std::size_t group = 0; group < std::size(kGroupPhrases); ++group) {
+    if ((groups >> group) & 1u) phrases |= kGroupPhrases[group];
+  }
+  return phrases;
+}
+static_assert(PhrasesOf(AllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
+
 // A line's bytes from `at` in little-endian order, as one number: two for a pair, eight for a
 // phrase's head.
 template <typename Word>
@@ -159,7 +179,9 @@ std::int64_t AtMost(std::int64_t value, std::size_t limit) {
 
 inline void LineScan::Check(int phrase, const unsigned char* bytes, std::size_t at,
                             std::size_t size) {
-  if (Contains(phrase) || !PhraseAt(phrase, bytes + at, size - at)) return;
+  if (((wanted_ & ~found_) >> phrase & 1u) == 0 || !PhraseAt(phrase, bytes + at, size - at)) {
+    return;
+  }
   found_ |= 1u << phrase;
   at_[phrase] = at;
 }
@@ -178,7 +200,8 @@ inline void LineScan::CheckPair(unsigned phrases, const unsigned char* bytes, st
   }
 }
 
-LineScan::LineScan(std::string_view line) {
+LineScan::LineScan(std::string_view line, unsigned groups)
+    : groups_(groups), wanted_(PhrasesOf(groups)) {
   static_assert(kPhraseTotal == kPhraseCount);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
@@ -245,7 +268,7 @@ LogonPieces LineScan::LogonPiecesOf(std::string_view line) const {
   // A "] - " after the connection phrase gives a negative length: the city is then empty.
   pieces.city = Piece(line, cityStart, cityLength);
 
-  pieces.date = line.size() > 8 ? line.substr(line.size() - 8) : line;
+  pieces.date = LogonDateOf(line);
   return pieces;
 }
 
@@ -259,6 +282,30 @@ LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
   return pieces;
 }
 
+LineShape ShapeOf(std::string_view line) {
+  if (line.size() < 3) return LineShape::Other;
+  switch (line[2]) {
+    case '-':
+      return LineShape::Separator;
+    case ' ':
+      return LineShape::Activity;
+    case ':':
+      return LineShape::TimeStamped;
+    default:
+      return LineShape::Other;
+  }
+}
+
+std::string_view LogonDateOf(std::string_view line) {
+  return line.size() > 8 ? line.substr(line.size() - 8) : line;
+}
+
+bool IsLogonLine(std::string_view line) {
+  if (ShapeOf(line) != LineShape::TimeStamped) return false;
+  const LineScan scan(line, LogoffPhrases);
+  return !scan.IsDroppedLogoff() && !scan.IsLogoff();
+}
+
 bool ClassifyingNeedsScan(std::string_view line, bool activityMarksWanted) {
   // Separators and other lines are known by their third character alone.
   if (line.size() < 3) return false;
@@ -269,29 +316,32 @@ void ClassifyScannedLine(std::string_view line, const LineScan& scan, Classified
   into->kind = LineKind::Other;
   into->isActivityLine = false;
   into->activity = 0;
-  if (line.size() < 3) return;
-  switch (line[2]) {
-    case '-':
+  switch (ShapeOf(line)) {
+    case LineShape::Other:
+      return;
+    case LineShape::Separator:
       into->kind = LineKind::Separator;
       return;
-    case ' ':
+    case LineShape::Activity:
       into->isActivityLine = true;
       into->activity = scan.ActivityMarks();
       return;
-    case ':':
+    case LineShape::TimeStamped:
       break;
-    default:
-      return;
   }
   if (scan.IsDroppedLogoff()) {
     into->kind = LineKind::DroppedLogoff;
-    into->logoff = scan.LogoffPiecesOf(line);
+    if (scan.LookedFor(LogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
   } else if (scan.IsLogoff()) {
     into->kind = LineKind::Logoff;
-    into->logoff = scan.LogoffPiecesOf(line);
+    if (scan.LookedFor(LogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
   } else {
     into->kind = LineKind::Logon;
-    into->logon = scan.LogonPiecesOf(line);
+    if (scan.LookedFor(LogonPiecePhrases)) {
+      into->logon = scan.LogonPiecesOf(line);
+    } else {
+      into->logon.date = LogonDateOf(line);  // what decides whether the call counts at all
+    }
   }
 }
 

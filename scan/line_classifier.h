@@ -42,17 +42,31 @@ struct ClassifiedLine {
   LogoffPieces logoff;          // kinds Logoff and DroppedLogoff only
 };
 
+// The phrases of the log's rules in groups, so that a scan looks only for what its caller will
+// use: most lines of a long log need one group or none.
+enum PhraseGroup : unsigned {
+  HostEventPhrases = 1u << 0,  // "ILLEGAL", "DENIED ACCESS", "EVENT", ...
+  LogoffPhrases = 1u << 1,     // "Off by", "Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"
+  ActivityPhrases = 1u << 2,   // "message left", "UPLOADED", "downloaded", ...
+  LogonPiecePhrases = 1u << 3,   // "] - " and the three connection phrases
+  LogoffPiecePhrases = 1u << 4,  // "Logged: " and " with "
+  AllPhrases = (1u << 5) - 1,
+};
+
 // The phrases the log's rules look for, found in one pass over a line: the host-event test,
 // the kind, the pieces and the activity marks all come from it, so that a line's bytes are
 // looked at once however many phrases it is tested for (only the "[" of a logon line is looked
 // for apart). Keeps no reference to the line; the pieces are taken from the line given, which
-// must be the one scanned.
+// must be the one scanned. A phrase of a group not looked for counts as absent.
 class LineScan {
  public:
   // A scan that found nothing, for a line whose kind needs none (see ClassifyingNeedsScan).
   LineScan() = default;
-  explicit LineScan(std::string_view line);
+  // groups: PhraseGroup bits.
+  explicit LineScan(std::string_view line, unsigned groups = AllPhrases);
 
+  // Whether the scan looked for the phrases of all of `groups`.
+  bool LookedFor(unsigned groups) const { return (groups_ & groups) == groups; }
   // Holds "ILLEGAL", "DENIED ACCESS", "EVENT", "POSTCALL", "READY FOR CALLS" or "BBS ERROR".
   bool IsHostEvent() const;
   // Holds "Off by": a dropped carrier, whatever else the line says.
@@ -68,15 +82,27 @@ class LineScan {
 
   // Checks the phrases the pair of bytes at `at` is a key of (its entry in the pair table).
   void CheckPair(unsigned phrases, const unsigned char* bytes, std::size_t at, std::size_t size);
-  // Records the phrase when it starts at `at` and was not found before.
+  // Records the phrase when it is looked for, starts at `at` and was not found before.
   void Check(int phrase, const unsigned char* bytes, std::size_t at, std::size_t size);
   // 1-based position of a phrase's first occurrence, 0 when absent.
   std::int64_t PositionOf(int phrase) const;
   bool Contains(int phrase) const { return (found_ >> phrase) & 1u; }
 
+  unsigned groups_ = 0;
+  std::uint32_t wanted_ = 0;      // a bit per phrase looked for
   std::uint32_t found_ = 0;       // a bit per phrase
   std::size_t at_[kPhraseCount];  // 0-based first positions; set for the phrases found only
 };
+
+// What the third character alone tells of a line (fewer than 3 characters: Other).
+enum class LineShape { Other, Separator, Activity, TimeStamped };
+LineShape ShapeOf(std::string_view line);
+
+// The date piece a logon line has: its last 8 characters (the whole line when shorter).
+std::string_view LogonDateOf(std::string_view line);
+
+// Whether a line is a logon line: time-stamped and without any logoff phrase.
+bool IsLogonLine(std::string_view line);
 
 // Decides what a log line is and takes its pieces. Counts nothing: the caller applies the
 // activity marks under its report-date test.
@@ -86,8 +112,10 @@ ClassifiedLine ClassifyLine(std::string_view line);
 // lines only for their marks. A scan loop skips scanning lines whose marks would not count.
 bool ClassifyingNeedsScan(std::string_view line, bool activityMarksWanted);
 // ClassifyLine for a scan loop, from the line's scan (or LineScan() where none is needed) into
-// *into. Only the pieces of the line's kind are set; the others keep what they held, which
-// spares clearing the whole record for every line.
+// *into. Only the pieces of the line's kind are set, and only when the scan looked for their
+// phrases (a logon line's date is always set); the others keep what they held, which spares
+// clearing the whole record for every line. The kind is right when the scan looked for the logoff phrases (time-stamped lines), the
+// marks when it looked for the activity phrases.
 void ClassifyScannedLine(std::string_view line, const LineScan& scan, ClassifiedLine* into);
 
 // A line about the host itself ("EVENT", "POSTCALL", ...), skipped before classification.
