@@ -1,84 +1,113 @@
 #!/bin/bash
-# bench/run.sh BUILD_DIR: the ten-year log benchmark.
-# Makes the log once (BUILD_DIR/bench/ACTIVITY.LOG), times the programs in-process against a plain
-# read of the file, then times the real vsprtnsm as a batch job would run it against a grep for
-# the same marker phrases, with the program's peak resident set; last, the history report over
-# every day of the log.
+# bench/run.sh BUILD_DIR [ROUNDS]: the ten-year log benchmark.
+# Makes the log once (BUILD_DIR/bench/ACTIVITY.LOG, about 200 MB) and a small one of its first
+# megabyte, then:
+# - in-process: each program's whole run against a plain read of the file (vesperton_bench);
+# - as a batch job runs them: the real vsprtnsm, vesprton and suncours (output not a terminal)
+#   against `wc -l` and `grep -c -F` with the programs' marker phrases on the same file. ROUNDS
+#   rounds (default 7) run every command once each, in turn, so that a slow moment of a shared
+#   machine hits all of them alike; the figures are the medians, and each ratio is a program's
+#   median over the other command's. With each program's peak resident set;
+# - last, the history report over every day of the log.
 set -euo pipefail
 
-build=${1:?usage: bench/run.sh BUILD_DIR}
-bin="$build/bin"
+build=${1:?usage: bench/run.sh BUILD_DIR [ROUNDS]}
+rounds=${2:-7}
+bin=$(cd "$build/bin" && pwd)
 work="$build/bench"
 log="$work/ACTIVITY.LOG"
-# The day after the log's last day (kBigLogLastDay in bench/big_log.h): vsprtnsm then reports the
-# log's last day. libfaketime's speed-up makes the program's pauses vanish.
-system_date=2024-03-15
-repeat=3
+small="$work/small/ACTIVITY.LOG"
+# The log's last day (kBigLogLastDay in bench/big_log.h): each program reports that day.
+report_day=2024-03-14
 
-if ! command -v faketime > /dev/null; then
-  echo "bench/run.sh: faketime is not installed (Debian package faketime)" >&2
-  exit 1
-fi
-
-mkdir -p "$work"
+mkdir -p "$work" "$work/small"
+work=$(cd "$work" && pwd)
+log="$work/ACTIVITY.LOG"
+small="$work/small/ACTIVITY.LOG"
 if [[ ! -s "$log" ]]; then
   echo "making $log"
   # Under another name until it is whole, so that an interrupted run makes it anew next time.
   "$bin/make_big_log" "$log.part"
   mv "$log.part" "$log"
 fi
+if [[ ! -s "$small" ]]; then
+  # The first megabyte, cut after a line end.
+  head -c 1000000 "$log" | sed '$d' > "$small.part"
+  mv "$small.part" "$small"
+fi
 
 echo "== in-process (report day at the log's end and in its middle)"
-"$bin/vesperton_bench" "$log" --repeat "$repeat"
+"$bin/vesperton_bench" "$log" --repeat 3
+
+# Programs that know --date report any day and never pause without a terminal; older builds
+# get both from libfaketime (the library itself: the faketime command's semaphore, left behind
+# by a faketime that was killed, makes later ones fail now and then).
+if grep -q -a -e '--date=' "$bin/vsprtnsm"; then
+  date_option=("--date=$report_day")
+  preload=()
+else
+  date_option=()
+  library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
+  preload=(env "LD_PRELOAD=$library" "FAKETIME=@2024-03-15 12:00:00 x1000" FAKETIME_NO_CACHE=1)
+fi
+
+# One timed run of a command in directory $1: appends "wall_seconds peak_kB" to $work/$2.times.
+timed() {
+  local directory=$1 name=$2
+  shift 2
+  # Not /dev/null: GNU grep stops at its first match when it sees its output goes nowhere.
+  (cd "$directory" && "$bin/peak_rss" "$@" < /dev/null > "$work/stdout" 2> "$work/stderr") || true
+  grep 'peak resident set' "$work/stderr" |
+    sed 's/^wall \([0-9.]*\) s, peak resident set: \([0-9]*\) kB$/\1 \2/' >> "$work/$name.times"
+}
+
+median() {  # column $2 of file $1
+  awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
 
 board="$work/board"
-rm -rf "$board"
-mkdir -p "$board"
-ln -s "$(cd "$work" && pwd)/ACTIVITY.LOG" "$board/ACTIVITY.LOG"
-program="$(cd "$bin" && pwd)/vsprtnsm"
-
-# Prints the best wall time of `repeat` runs of the command, in seconds.
-best_seconds() {
-  local best="" start end took
-  for ((i = 0; i < repeat; i++)); do
-    start=$(date +%s.%N)
-    # Not /dev/null: GNU grep stops at its first match when it sees its output goes nowhere.
-    "$@" > "$work/stdout"
-    end=$(date +%s.%N)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-      'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
+programs=(vsprtnsm vesprton suncours)
+arguments=(BULL5 BULL6 TODAY)
+for size in big small; do
+  file=$log
+  [[ $size == small ]] && file=$small
+  rm -rf "$board"
+  mkdir -p "$board"
+  ln -s "$file" "$board/ACTIVITY.LOG"
+  rm -f "$work"/*.times
+  for ((round = 0; round < rounds; round++)); do
+    timed "$board" wc wc -l "$file"
+    timed "$board" grep grep -c -F -e 'Off by' -e Signed -e EXCEEDED -e 'FORCED OFF' \
+      -e 'NO ACTIVITY' -e ILLEGAL -e 'DENIED ACCESS' -e EVENT -e POSTCALL -e 'READY FOR CALLS' \
+      -e 'BBS ERROR' -e 'message left' -e UPLOADED -e downloaded -e Bulletin "$file"
+    for i in 0 1 2; do
+      timed "$board" "${programs[i]}" "${preload[@]}" "$bin/${programs[i]}" "${date_option[@]}" \
+        "${arguments[i]}"
+    done
   done
-  printf '%.3f\n' "$best"
-}
-
-run_program() {
-  (cd "$board" && faketime -f "@$system_date 12:00:00 x1000" "$program" BULL5 < /dev/null)
-}
-
-run_grep() {
-  grep -c -F -e 'Off by' -e Signed -e EXCEEDED -e 'FORCED OFF' -e 'NO ACTIVITY' -e ILLEGAL \
-    -e 'DENIED ACCESS' -e EVENT -e POSTCALL -e 'READY FOR CALLS' -e 'BBS ERROR' \
-    -e 'message left' -e UPLOADED -e downloaded -e Bulletin "$log" || true
-}
-
-echo "== as a user: vsprtnsm (output not a terminal, pauses sped up) against grep -c -F"
-program_seconds=$(best_seconds run_program)
-grep_seconds=$(best_seconds run_grep)
-ratio=$(awk -v g="$grep_seconds" -v p="$program_seconds" 'BEGIN { printf "%.2f", g / p }')
-echo "vsprtnsm: ${program_seconds} s   grep: ${grep_seconds} s   grep/program: $ratio (1.0 or more is the aim)"
-
-# Peak resident set of the program: the figure covers faketime and all it starts, of which the
-# program is by far the biggest.
-peak=$( (cd "$board" && "$(cd "$bin" && pwd)/peak_rss" faketime -f "@$system_date 12:00:00 x1000" \
-  "$program" BULL5 < /dev/null > "$work/stdout") 2>&1 | grep 'peak resident set')
-echo "vsprtnsm $peak (under 16 MB is the aim)"
+  echo "== as a batch job, $(($(stat -L -c %s "$file") / 1000)) kB log, medians of $rounds alternating rounds"
+  wc_seconds=$(median "$work/wc.times" 1)
+  grep_seconds=$(median "$work/grep.times" 1)
+  printf '%-9s %.4f s\n' "wc -l" "$wc_seconds" "grep -c" "$grep_seconds"
+  for program in "${programs[@]}"; do
+    seconds=$(median "$work/$program.times" 1)
+    peak=$(sort -g "$work/$program.times" -k2 | tail -1 | awk '{ print $2 }')
+    awk -v p="$program" -v s="$seconds" -v w="$wc_seconds" -v g="$grep_seconds" -v k="$peak" \
+      'BEGIN { printf "%-9s %.4f s  x%.2f of wc -l  x%.2f of grep -c  peak resident set %.1f MB\n",
+               p, s, s / w, s / g, k / 1024 }'
+  done
+done
+echo "(aims: each program within x3 of wc -l on the big log, under 16 MB at any size)"
 
 # The log's first and last days: kBigLogLastDay less kBigLogDays - 1 days, and kBigLogLastDay.
 first_day=2014-03-15
 last_day=2024-03-14
-run_report() {
-  (cd "$board" && "$(cd "$bin" && pwd)/bbsreport" --from "$first_day" --to "$last_day" --csv)
-}
+rm -rf "$board" "$work"/*.times
+mkdir -p "$board"
+ln -s "$log" "$board/ACTIVITY.LOG"
+for ((round = 0; round < 3; round++)); do
+  timed "$board" bbsreport "$bin/bbsreport" --from "$first_day" --to "$last_day" --csv
+done
 echo "== bbsreport, every day of the log in one pass (a few seconds at most is the aim)"
-echo "bbsreport --from $first_day --to $last_day --csv: $(best_seconds run_report) s"
-rm -rf "$board"
+echo "bbsreport --from $first_day --to $last_day --csv: median of 3 $(median "$work/bbsreport.times" 1) s"
+rm -rf "$board" "$work"/*.times "$work/stdout" "$work/stderr"

@@ -1,6 +1,8 @@
 #include "scan/call_scanner.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 namespace vesperton {
 namespace {
@@ -11,7 +13,16 @@ const LineScan kNothingFound{};
 }  // namespace
 
 CallScanner::CallScanner(const ReportDates& dates, bool countsNewUsers, ScanSink& sink)
-    : dates_(dates), sink_(sink), tally_(countsNewUsers) {}
+    : dates_(dates),
+      sink_(sink),
+      tally_(countsNewUsers),
+      datesAreWords_(dates.dash.size() == sizeof(std::uint64_t) &&
+                     dates.slash.size() == sizeof(std::uint64_t)) {
+  if (datesAreWords_) {
+    std::memcpy(&dashWord_, dates.dash.data(), sizeof dashWord_);
+    std::memcpy(&slashWord_, dates.slash.data(), sizeof slashWord_);
+  }
+}
 
 CallScanner::CallScanner(const CallScanner& course, const ReportDates& dates, ScanSink& sink)
     : CallScanner(dates, course.tally_.countsNewUsers(), sink) {
@@ -57,6 +68,13 @@ unsigned CallScanner::PhrasesToTakeUp(std::string_view line) const {
 }
 
 bool CallScanner::IsReportDate(std::string_view date) const {
+  // Asked for nearly every time-stamped line: two comparisons of eight bytes as numbers, where
+  // the dates have their usual eight characters.
+  if (date.size() == sizeof(std::uint64_t) && datesAreWords_) {
+    std::uint64_t word;
+    std::memcpy(&word, date.data(), sizeof word);
+    return word == dashWord_ || word == slashWord_;
+  }
   return date == dates_.dash || date == dates_.slash;
 }
 

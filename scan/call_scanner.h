@@ -1,6 +1,7 @@
 #ifndef VESPERTON_SCAN_CALL_SCANNER_H_
 #define VESPERTON_SCAN_CALL_SCANNER_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,10 @@ class CallScanner {
   const ReportDates& dates_;
   ScanSink& sink_;
   CallTally tally_;
+  // The two report dates as numbers, when both have eight characters.
+  bool datesAreWords_;
+  std::uint64_t dashWord_ = 0;
+  std::uint64_t slashWord_ = 0;
   ClassifiedLine line_;  // the line being taken; its pieces point into it
   // Whether the last logon line so far carried the report date: its call's activity counts.
   bool lastLogonIsReportDate_ = false;
