@@ -282,24 +282,6 @@ LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
   return pieces;
 }
 
-LineShape ShapeOf(std::string_view line) {
-  if (line.size() < 3) return LineShape::Other;
-  switch (line[2]) {
-    case '-':
-      return LineShape::Separator;
-    case ' ':
-      return LineShape::Activity;
-    case ':':
-      return LineShape::TimeStamped;
-    default:
-      return LineShape::Other;
-  }
-}
-
-std::string_view LogonDateOf(std::string_view line) {
-  return line.size() > 8 ? line.substr(line.size() - 8) : line;
-}
-
 bool IsLogonLine(std::string_view line) {
   if (ShapeOf(line) != LineShape::TimeStamped) return false;
   const LineScan scan(line, LogoffPhrases);

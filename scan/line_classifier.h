@@ -94,12 +94,27 @@ class LineScan {
   std::size_t at_[kPhraseCount];  // 0-based first positions; set for the phrases found only
 };
 
-// What the third character alone tells of a line (fewer than 3 characters: Other).
+// What the third character alone tells of a line (fewer than 3 characters: Other). Asked of
+// every line of a log, so it is inline.
 enum class LineShape { Other, Separator, Activity, TimeStamped };
-LineShape ShapeOf(std::string_view line);
+inline LineShape ShapeOf(std::string_view line) {
+  if (line.size() < 3) return LineShape::Other;
+  switch (line[2]) {
+    case '-':
+      return LineShape::Separator;
+    case ' ':
+      return LineShape::Activity;
+    case ':':
+      return LineShape::TimeStamped;
+    default:
+      return LineShape::Other;
+  }
+}
 
 // The date piece a logon line has: its last 8 characters (the whole line when shorter).
-std::string_view LogonDateOf(std::string_view line);
+inline std::string_view LogonDateOf(std::string_view line) {
+  return line.size() > 8 ? line.substr(line.size() - 8) : line;
+}
 
 // Whether a line is a logon line: time-stamped and without any logoff phrase.
 bool IsLogonLine(std::string_view line);

@@ -108,7 +108,7 @@ void LineReader::Close() {
   if (error) StopOn(error, "close " + shownName_);
 }
 
-bool LineReader::AtEnd() {
+bool LineReader::AtEndOfBlock() {
   if (hitEndMark_) return true;
   if (pos_ == end_ && !EnsureByte()) return true;
   hitEndMark_ = block_[pos_] == kEndMark;

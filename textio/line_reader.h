@@ -34,7 +34,11 @@ class LineReader {
   ~LineReader();  // closes the file, ignoring errors
 
   // True when no byte is left or the next byte is 0x1A. Consumes nothing.
-  bool AtEnd();
+  bool AtEnd() {
+    // Asked before every line: inline while the block holds the next byte.
+    if (!hitEndMark_ && pos_ < end_ && block_[pos_] != '\x1a') return false;
+    return AtEndOfBlock();
+  }
 
   // REQUIRES: !AtEnd(). The next line, without its line end. It stays valid until the next
   // ReadLine or until the reader moves (AtEnd leaves it alone): most lines are not copied at
@@ -48,6 +52,8 @@ class LineReader {
   void Close();
 
  private:
+  // AtEnd when the next byte is not at hand or is 0x1A.
+  bool AtEndOfBlock();
   // Makes at least one unread byte available unless the input is exhausted; false when it is.
   bool EnsureByte();
   // For a log without a fixed size: returns once a read will not block; stops on a stop signal.
