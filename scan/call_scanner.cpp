@@ -67,17 +67,6 @@ unsigned CallScanner::PhrasesToTakeUp(std::string_view line) const {
   return HostEventPhrases;
 }
 
-bool CallScanner::IsReportDate(std::string_view date) const {
-  // Asked for nearly every time-stamped line: two comparisons of eight bytes as numbers, where
-  // the dates have their usual eight characters.
-  if (date.size() == sizeof(std::uint64_t) && datesAreWords_) {
-    std::uint64_t word;
-    std::memcpy(&word, date.data(), sizeof word);
-    return word == dashWord_ || word == slashWord_;
-  }
-  return date == dates_.dash || date == dates_.slash;
-}
-
 void CallScanner::Finish() {
   if (holdingHostEvent_) {
     holdingHostEvent_ = false;

@@ -2,6 +2,7 @@
 #define VESPERTON_SCAN_CALL_SCANNER_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,16 @@ class CallScanner {
   void TakeWhileSkipping(std::string_view line);
   // The PhraseGroup bits of what taking up the line will use, the host event test included.
   unsigned PhrasesToTakeUp(std::string_view line) const;
-  bool IsReportDate(std::string_view date) const;
+  // Asked for nearly every time-stamped line: two comparisons of eight bytes as numbers, where
+  // the dates have their usual eight characters.
+  bool IsReportDate(std::string_view date) const {
+    if (date.size() == sizeof(std::uint64_t) && datesAreWords_) {
+      std::uint64_t word;
+      std::memcpy(&word, date.data(), sizeof word);
+      return word == dashWord_ || word == slashWord_;
+    }
+    return date == dates_.dash || date == dates_.slash;
+  }
   // Classifies a line that is not skipped and acts on it, or starts a skip.
   void TakeUp(std::string_view line, const LineScan& scan);
   void Classify(std::string_view line, const LineScan& scan);

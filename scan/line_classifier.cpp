@@ -75,14 +75,24 @@ constexpr std::uint32_t kGroupPhrases[] = {
 };
 static_assert(AllPhrases == (1u << std::size(kGroupPhrases)) - 1);
 
-constexpr std::uint32_t PhrasesOf(unsigned groups) {
+constexpr std::uint32_t PhrasesOfGroups(unsigned groups) {
   std::uint32_t phrases = 0;
   for (std::size_t group = 0; group < std::size(kGroupPhrases); ++group) {
     if ((groups >> group) & 1u) phrases |= kGroupPhrases[group];
   }
   return phrases;
 }
-static_assert(PhrasesOf(AllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
+static_assert(PhrasesOfGroups(AllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
+
+// PhrasesOfGroups for every choice of groups, looked up for every scan.
+constexpr std::array<std::uint32_t, AllPhrases + 1> MakePhrasesOf() {
+  std::array<std::uint32_t, AllPhrases + 1> phrases{};
+  for (unsigned groups = 0; groups <= AllPhrases; ++groups) {
+    phrases[groups] = PhrasesOfGroups(groups);
+  }
+  return phrases;
+}
+constexpr std::array<std::uint32_t, AllPhrases + 1> kPhrasesOf = MakePhrasesOf();
 
 // A line's bytes from `at` in little-endian order, as one number: two for a pair, eight for a
 // phrase's head.
@@ -201,7 +211,7 @@ inline void LineScan::CheckPair(unsigned phrases, const unsigned char* bytes, st
 }
 
 LineScan::LineScan(std::string_view line, unsigned groups)
-    : groups_(groups), wanted_(PhrasesOf(groups)) {
+    : groups_(groups & AllPhrases), wanted_(kPhrasesOf[groups & AllPhrases]) {
   static_assert(kPhraseTotal == kPhraseCount);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
