@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,127 @@ TEST(CallScanner, SameCourseAsTheScanOfNoDay) {
   skipping.Take(kOtherDayLogon);
   const CallScanner fresh(kNoDay, false, sink);
   EXPECT_FALSE(skipping.SameCourseAs(fresh));
+}
+
+
+// The scan's rules as plainly as they read: every line classified in full, the host event test
+// made on every line taken. The judge of the scanner, which spares most lines most of that work.
+class PlainScan {
+ public:
+  PlainScan(const ReportDates& dates, bool countsNewUsers, ScanSink& sink)
+      : dates_(dates), sink_(sink), tally_(countsNewUsers) {}
+
+  void Take(const std::string& line) {
+    if (skipping_) {
+      const ClassifiedLine classified = Classified(line);
+      if (classified.kind != LineKind::Separator) return;
+      skipping_ = false;
+      ActOn(line, classified);
+      return;
+    }
+    holding_ = IsHostEventLine(line);
+    if (holding_) {
+      held_ = line;
+      return;
+    }
+    TakeUp(line);
+  }
+
+  void Finish() {
+    if (holding_) TakeUp(held_);
+    if (const CallRecord* ended = tally_.EndOfLog()) sink_.CallEnded(*ended);
+  }
+
+  const DayTotals& totals() const { return tally_.totals(); }
+
+ private:
+  ClassifiedLine Classified(const std::string& line) {
+    const ClassifiedLine classified = ClassifyLine(line);
+    if (classified.kind == LineKind::Logon) {
+      lastLogonIsReportDate_ =
+          classified.logon.date == dates_.dash || classified.logon.date == dates_.slash;
+    }
+    if (classified.activity != 0 && lastLogonIsReportDate_) {
+      tally_.CountActivity(classified.activity);
+    }
+    return classified;
+  }
+
+  void TakeUp(const std::string& line) {
+    const ClassifiedLine classified = Classified(line);
+    if (classified.kind == LineKind::Logon && !lastLogonIsReportDate_) {
+      skipping_ = true;
+      return;
+    }
+    ActOn(line, classified);
+  }
+
+  void ActOn(const std::string& line, const ClassifiedLine& classified) {
+    sink_.LineTakenUp(line);
+    if (const CallRecord* ended = tally_.Apply(classified)) sink_.CallEnded(*ended);
+  }
+
+  const ReportDates& dates_;
+  ScanSink& sink_;
+  CallTally tally_;
+  bool lastLogonIsReportDate_ = false;
+  bool skipping_ = false;
+  bool holding_ = false;
+  std::string held_;
+};
+
+std::string EveryTotalText(const DayTotals& totals) {
+  return std::to_string(totals.calls) + " " + std::to_string(totals.localLogins) + " " +
+         std::to_string(totals.minutesUsed) + " " + std::to_string(totals.messagesPosted) + " " +
+         std::to_string(totals.filesUploaded) + " " + std::to_string(totals.filesDownloaded) +
+         " " + std::to_string(totals.bulletinsRead) + " " + std::to_string(totals.newUsers);
+}
+
+// Made-up logs of calls of the report day and of other days, with host event lines, activity
+// before, in and after calls, logoff phrases inside logon lines and dates on logoff lines.
+TEST(CallScanner, AgreesWithThePlainRulesOnMadeUpLogs) {
+  const std::vector<std::string> lines = {
+      kLogonA, kLogonB, kLocalLogon, kOtherDayLogon, kUpload, kLogoff, kDropped, kSeparator,
+      kEvent, kEventLogoff,
+      "07:00 Y [2] - OSLO at 2400 12/30/91",
+      "07:05 Z [2] - KIEV Local TomCat! logon 12-31-91",
+      "07:10 NO ACTIVITY at logon 12-31-91",
+      "07:15 Signed off 12-31-91",
+      "07:20 EVENT 5 12-31-91",
+      "07:25 W [1] - LIMA at 1200 12-31-9",
+      "      message left for SYSOP",
+      "      downloaded X.ZIP and UPLOADED Y.ZIP",
+      "      Bulletin 3 read",
+      "      New user added: Q",
+      "      DENIED ACCESS message left",
+      "12-31-91 *** Activity of the day ***",
+      "--- EVENT",
+      "ab",
+      "",
+      "x:",
+  };
+  std::mt19937 random(1991);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> log;
+    for (std::size_t count = random() % 40; log.size() < count;) {
+      log.push_back(lines[random() % lines.size()]);
+    }
+    const bool countsNewUsers = round % 2 == 0;
+    RecordingSink fastSink;
+    RecordingSink plainSink;
+    CallScanner fast(kReportDates, countsNewUsers, fastSink);
+    PlainScan plain(kReportDates, countsNewUsers, plainSink);
+    for (const std::string& line : log) {
+      fast.Take(line);
+      plain.Take(line);
+    }
+    fast.Finish();
+    plain.Finish();
+    SCOPED_TRACE(testing::PrintToString(log));
+    ASSERT_EQ(fastSink.shown, plainSink.shown);
+    ASSERT_EQ(fastSink.ended, plainSink.ended);
+    ASSERT_EQ(EveryTotalText(fast.totals()), EveryTotalText(plain.totals()));
+  }
 }
 
 }  // namespace

@@ -320,8 +320,30 @@ TEST(LineScan, AgreesWithOneSearchAPhraseOnMadeUpLines) {
       line += parts[random() % parts.size()];
     }
     SCOPED_TRACE(testing::PrintToString(line));
-    ASSERT_EQ(Render(ClassifyLine(line)), Render(ClassifyOneSearchAPhrase(line)));
+    const ClassifiedLine expected = ClassifyOneSearchAPhrase(line);
+    ASSERT_EQ(Render(ClassifyLine(line)), Render(expected));
     ASSERT_EQ(IsHostEventLine(line), IsHostEventOneSearchAPhrase(line));
+    // A scan of some groups finds their phrases as the search does, and nothing of the others.
+    const bool activityLine = line.size() >= 3 && line[2] == ' ';
+    for (unsigned groups = 0; groups <= AllPhrases; ++groups) {
+      SCOPED_TRACE(testing::Message() << "groups " << groups);
+      const LineScan scan(line, groups);
+      ASSERT_EQ(scan.IsHostEvent(),
+                (groups & HostEventPhrases) != 0 && IsHostEventOneSearchAPhrase(line));
+      const bool dropped = line.find("Off by") != std::string::npos;
+      ASSERT_EQ(scan.IsDroppedLogoff(), (groups & LogoffPhrases) != 0 && dropped);
+      if (activityLine) {
+        ASSERT_EQ(scan.ActivityMarks(), (groups & ActivityPhrases) != 0 ? expected.activity : 0);
+      }
+      if ((groups & (LogoffPhrases | LogonPiecePhrases | LogoffPiecePhrases)) ==
+          (LogoffPhrases | LogonPiecePhrases | LogoffPiecePhrases)) {
+        ClassifiedLine classified;
+        ClassifyScannedLine(line, scan, &classified);
+        if (!activityLine || (groups & ActivityPhrases) != 0) {
+          ASSERT_EQ(Render(classified), Render(expected));
+        }
+      }
+    }
   }
 }
 
