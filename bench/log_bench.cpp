@@ -1,9 +1,9 @@
 // vesperton_bench LOG [--repeat N]
 // Times, on one log and in one process, a plain read of the file (1 MiB read(2) blocks, line ends
 // found with memchr) and the whole in-process run of each program with its report day at the
-// log's end and in its middle. Each is run N times (default 3) and the best time counts, so the
-// file comes from the page cache. LOG should come from make_big_log (its days are those of
-// bench/big_log.h).
+// log's end and in its middle, as a batch job runs it (a transcript, no screen). Each is run N
+// times (default 3) and the best time counts, so the file comes from the page cache. LOG should
+// come from make_big_log (its days are those of bench/big_log.h).
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "base/stop_error.h"
 #include "bench/big_log.h"
 #include "platform/posix_file_system.h"
+#include "platform/transcript_display.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
 #include "scrnutil/display.h"
@@ -133,11 +135,15 @@ class Board {
   vesperton::ScratchDirectory scratch_;
 };
 
-// One whole run as a batch job would make it, but with nothing shown and no time spent waiting.
+// One whole run as a batch job makes it, its transcript going nowhere, but with no time spent
+// waiting.
 void RunProgram(const Variant& variant, const Board& board, CalendarDate today) {
   vesperton::FakeClock clock(12 * 3600.0, today);
   vesperton::SilentSpeaker speaker;
-  vesperton::Display nowhere;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> devNull(std::fopen("/dev/null", "w"),
+                                                                &std::fclose);
+  if (devNull == nullptr) vesperton::StopOnErrno(errno, "open /dev/null");
+  vesperton::TranscriptDisplay nowhere(devNull.get());
   const std::string tail =
       variant.commandLine == vesperton::CommandLineRule::WholeName ? "TODAY" : "BULL5";
   vesperton::PosixFileSystem files;

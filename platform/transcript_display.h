@@ -19,6 +19,7 @@ class TranscriptDisplay : public Display {
   // A failed write is ignored: the transcript is a courtesy, the bulletin is the work. Nothing
   // is written once a stop signal has come.
   void Note(NoteKind kind, std::string_view text) override;
+  bool ShowsCells() const override { return false; }
 
  private:
   std::FILE* out_;

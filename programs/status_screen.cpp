@@ -29,7 +29,8 @@ StatusScreen::StatusScreen(Display& display, Clock& clock, Speaker& speaker)
     : display_(display),
       clock_(clock),
       speaker_(speaker),
-      logWindow_(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight) {}
+      logWindow_(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight),
+      showsLogLines_(display.ShowsCells()) {}
 
 void StatusScreen::ClearForRun() {
   screen_.SetColours(kBrightWhite, kCyan);
@@ -63,6 +64,7 @@ void StatusScreen::ShowNotice(std::string_view notice) {
 }
 
 void StatusScreen::ShowLogLine(std::string_view line) {
+  if (!showsLogLines_) return;
   logWindow_.Show(line.substr(0, kShownLineLength));
   if (++linesSinceFlush_ >= kLinesPerFrameOffer) {
     FlushLogWindow();

@@ -30,7 +30,8 @@ class StatusScreen {
   void ShowCentredBottomLine(std::string_view text);
   void ClearBottomLine();
   void ShowNotice(std::string_view notice);  // centred on row 13, blinking yellow
-  // One log line through the log window: its first 75 characters.
+  // One log line through the log window: its first 75 characters. Nothing where the display
+  // shows no cells.
   void ShowLogLine(std::string_view line);
   void ClearLogWindow();
   void EchoRow(std::string_view rowScreenText);
@@ -54,6 +55,7 @@ class StatusScreen {
   Screen screen_;
   LogWindow logWindow_;
   unsigned linesSinceFlush_ = 0;
+  const bool showsLogLines_;  // the display shows cells
 };
 
 }  // namespace vesperton

@@ -26,6 +26,9 @@ class Display {
   // Draw the screen now: a pause follows, or the run ends.
   virtual void Present(const Screen&) {}
   virtual void Note(NoteKind, std::string_view) {}
+  // Whether the cells are shown at all. A display that shows only the notes spares the run
+  // what only the cells would show: the log lines scrolling by, most of a long log.
+  virtual bool ShowsCells() const { return true; }
 };
 
 }  // namespace vesperton
