@@ -94,7 +94,8 @@ void CallScanner::TakeWhileSkipping(std::string_view line) {
       ActOn(line);
       return;
     case LineShape::Activity:
-      if (lastLogonIsReportDate_) tally_.CountActivity(LineScan(line, ActivityPhrases).ActivityMarks());
+      if (lastLogonIsReportDate_)
+        tally_.CountActivity(LineScan(line, ActivityPhrases).ActivityMarks());
       return;
     case LineShape::TimeStamped:
       // A logoff line leaves the last logon date alone, and so does a logon line whose date

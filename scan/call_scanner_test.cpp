@@ -359,7 +359,6 @@ TEST(CallScanner, SameCourseAsTheScanOfNoDay) {
   EXPECT_FALSE(skipping.SameCourseAs(fresh));
 }
 
-
 // The scan's rules as plainly as they read: every line classified in full, the host event test
 // made on every line taken. The judge of the scanner, which spares most lines most of that work.
 class PlainScan {
@@ -429,16 +428,24 @@ class PlainScan {
 std::string EveryTotalText(const DayTotals& totals) {
   return std::to_string(totals.calls) + " " + std::to_string(totals.localLogins) + " " +
          std::to_string(totals.minutesUsed) + " " + std::to_string(totals.messagesPosted) + " " +
-         std::to_string(totals.filesUploaded) + " " + std::to_string(totals.filesDownloaded) +
-         " " + std::to_string(totals.bulletinsRead) + " " + std::to_string(totals.newUsers);
+         std::to_string(totals.filesUploaded) + " " + std::to_string(totals.filesDownloaded) + " " +
+         std::to_string(totals.bulletinsRead) + " " + std::to_string(totals.newUsers);
 }
 
 // Made-up logs of calls of the report day and of other days, with host event lines, activity
 // before, in and after calls, logoff phrases inside logon lines and dates on logoff lines.
 TEST(CallScanner, AgreesWithThePlainRulesOnMadeUpLogs) {
   const std::vector<std::string> lines = {
-      kLogonA, kLogonB, kLocalLogon, kOtherDayLogon, kUpload, kLogoff, kDropped, kSeparator,
-      kEvent, kEventLogoff,
+      kLogonA,
+      kLogonB,
+      kLocalLogon,
+      kOtherDayLogon,
+      kUpload,
+      kLogoff,
+      kDropped,
+      kSeparator,
+      kEvent,
+      kEventLogoff,
       "07:00 Y [2] - OSLO at 2400 12/30/91",
       "07:05 Z [2] - KIEV Local TomCat! logon 12-31-91",
       "07:10 NO ACTIVITY at logon 12-31-91",

@@ -45,9 +45,9 @@ struct ClassifiedLine {
 // The phrases of the log's rules in groups, so that a scan looks only for what its caller will
 // use: most lines of a long log need one group or none.
 enum PhraseGroup : unsigned {
-  HostEventPhrases = 1u << 0,  // "ILLEGAL", "DENIED ACCESS", "EVENT", ...
-  LogoffPhrases = 1u << 1,     // "Off by", "Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"
-  ActivityPhrases = 1u << 2,   // "message left", "UPLOADED", "downloaded", ...
+  HostEventPhrases = 1u << 0,    // "ILLEGAL", "DENIED ACCESS", "EVENT", ...
+  LogoffPhrases = 1u << 1,       // "Off by", "Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"
+  ActivityPhrases = 1u << 2,     // "message left", "UPLOADED", "downloaded", ...
   LogonPiecePhrases = 1u << 3,   // "] - " and the three connection phrases
   LogoffPiecePhrases = 1u << 4,  // "Logged: " and " with "
   AllPhrases = (1u << 5) - 1,
@@ -129,8 +129,8 @@ bool ClassifyingNeedsScan(std::string_view line, bool activityMarksWanted);
 // ClassifyLine for a scan loop, from the line's scan (or LineScan() where none is needed) into
 // *into. Only the pieces of the line's kind are set, and only when the scan looked for their
 // phrases (a logon line's date is always set); the others keep what they held, which spares
-// clearing the whole record for every line. The kind is right when the scan looked for the logoff phrases (time-stamped lines), the
-// marks when it looked for the activity phrases.
+// clearing the whole record for every line. The kind is right when the scan looked for the logoff
+// phrases (time-stamped lines), the marks when it looked for the activity phrases.
 void ClassifyScannedLine(std::string_view line, const LineScan& scan, ClassifiedLine* into);
 
 // A line about the host itself ("EVENT", "POSTCALL", ...), skipped before classification.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,8 +105,8 @@ TEST_F(LineReaderTest, LineLongerThanSeveralBlocksArrivesWhole) {
 }
 
 TEST_F(LineReaderTest, ShorterLinesReuseTheStorageOfTheLongest) {
-  LineReader reader =
-      LineReader::Open(files_, WriteFile(std::string(5000, 'a') + "\r\nb\r\nc\r\n"), "ACTIVITY.LOG");
+  LineReader reader = LineReader::Open(files_, WriteFile(std::string(5000, 'a') + "\r\nb\r\nc\r\n"),
+                                       "ACTIVITY.LOG");
   std::string line;
   reader.ReadLine(&line);
   const char* storage = line.data();
@@ -120,7 +122,7 @@ TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   for (const std::size_t blockSize : {std::size_t{1}, std::size_t{4}, std::size_t{6},
-                                       std::size_t{7}, LineReader::kDefaultBlockSize}) {
+                                      std::size_t{7}, LineReader::kDefaultBlockSize}) {
     SCOPED_TRACE(testing::Message() << "block " << blockSize);
     LineReader reader = OpenWithBlockSize(WriteFile(bytes), blockSize);
     for (const std::string& expected : lines) {
@@ -130,6 +132,52 @@ TEST_F(LineReaderTest, LineStaysWholeUntilTheNextRead) {
       EXPECT_EQ(line, expected);
     }
     EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+// The line rules read byte by byte, as plainly as they are stated: the judge of the reader's
+// block-wise search on long runs of random bytes with the special ones thick among them.
+std::vector<std::string> ReadByteByByte(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool afterKeptLineFeed = false;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != '\x1a') {
+    const char byte = bytes[at++];
+    if (byte == '\r' && !afterKeptLineFeed) {
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+      lines.push_back(line);
+      line.clear();
+      continue;
+    }
+    if (byte != '\0') line.push_back(byte);
+    afterKeptLineFeed = byte == '\n';
+    if (at == bytes.size() || bytes[at] == '\x1a') lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(LineReaderTest, AgreesWithAByteByByteReadingOnRandomBytes) {
+  const char kBytes[] = {'\r', '\n', '\0', '\x1a', '\t', '\x19', ' ', 'a', '\xff'};
+  std::mt19937 random(1991);
+  for (int round = 0; round < 60; ++round) {
+    // Mostly plain text; some rounds with the special bytes dense, so that several fall in one
+    // stretch the reader looks at together.
+    const int plainShare = round % 3 == 0 ? 2 : 40;
+    std::string bytes;
+    for (std::size_t length = random() % 3000; bytes.size() < length;) {
+      const char byte = kBytes[random() % std::size(kBytes)];
+      bytes += static_cast<int>(random() % 100) < plainShare ? 'x' : byte;
+      if (random() % 60 == 0) bytes += "\r\n";
+    }
+    if (round % 7 != 0) std::replace(bytes.begin(), bytes.end(), '\x1a', 'y');
+    const std::vector<std::string> expected = ReadByteByByte(bytes);
+    for (const std::size_t blockSize : {std::size_t{5}, std::size_t{64}, std::size_t{4097}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "block " << blockSize << ", bytes " << testing::PrintToString(bytes));
+      LineReader reader = OpenWithBlockSize(WriteFile(bytes), blockSize);
+      ASSERT_EQ(ReadAll(&reader), expected);
+    }
   }
 }
 
