@@ -1,5 +1,5 @@
 // Faults and bad input. File failures are set up for real in a board directory and the built
-// programs run there (under libfaketime, whose speed-up shortens the pauses); each must stop with
+// programs run there (under libfaketime, which sets their system date); each must stop with
 // its one message line and status 1, leaving every file as it was and nothing new behind. Bad
 // log bytes and command lines run in-process and must end normally with a well-formed bulletin.
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "programs/variant.h"
 #include "testing/built_programs.h"
 #include "testing/run_fixture.h"
+#include "testing/scratch_directory.h"
 #include "textio/line_reader.h"
 #include "tools/sample_log.h"
 
@@ -92,14 +94,16 @@ bool BecomeNobody() {
   ::_exit(127);
 }
 
-// Runs bin/program with one argument in board; standard output is dropped.
-Outcome RunProgram(const std::string& bin, const BuiltProgram& program, const std::string& argument,
-                   const fs::path& board, const Launch& launch) {
+// Runs bin/program with one argument in board, after the words of fakeTime when the launch asks
+// for it; standard output is dropped.
+Outcome RunProgram(const std::string& bin, const std::vector<std::string>& fakeTime,
+                   const BuiltProgram& program, const std::string& argument, const fs::path& board,
+                   const Launch& launch) {
   std::vector<std::string> args = launch.wrapper;
   for (std::string& arg : args) {
     if (arg == kLogPath) arg = (fs::canonical(board) / "ACTIVITY.LOG").string();
   }
-  if (launch.fakeTime) args.insert(args.end(), {"faketime", "-f", FakeNoon({1992, 1, 1})});
+  if (launch.fakeTime) args.insert(args.end(), fakeTime.begin(), fakeTime.end());
   args.push_back(bin + "/" + program.binary);
   args.push_back(argument);
   std::vector<char*> argv;
@@ -206,7 +210,8 @@ class FileFaults : public BuiltProgramTest {
       if (fault.setUp) fault.setUp(board);
       const std::map<std::string, std::string> before = TreeOf(board.path());
 
-      Outcome outcome = RunProgram(bin_, program, fault.argument, board.path(), fault.launch);
+      Outcome outcome = RunProgram(bin_, FakeTime({1992, 1, 1}), program, fault.argument,
+                                   board.path(), fault.launch);
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.err, std::string(fault.message) + " in module " +
                                  std::string(program.variant->moduleName) + " at address " +
@@ -305,12 +310,22 @@ TEST_F(FileFaults, UnreadableLogIsPermissionDenied) {
                   .message = "Permission denied",
                   .place = "open ACTIVITY.LOG"};
   // Root reads any file whatever its bits, so as root the program runs as nobody, in a board
-  // directory open to everyone.
+  // directory open to everyone. The build may sit where nobody cannot go (a clone under /root),
+  // so nobody runs copies of the programs from a directory of their own.
+  std::unique_ptr<ScratchDirectory> nobodysBin;
   if (::geteuid() == 0) {
+    nobodysBin = std::make_unique<ScratchDirectory>("bin-");
+    fs::permissions(nobodysBin->path(), fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+    for (const BuiltProgram& program : fault.programs) {
+      fs::copy_file(fs::path(bin_) / program.binary, nobodysBin->path() / program.binary);
+    }
+    bin_ = nobodysBin->path().string();
     BoardDirectory probe;
     fs::permissions(probe.path(), fs::perms::all);
     if (!NobodyCanRunIn(bin_ + "/suncours", probe.path())) {
-      GTEST_SKIP() << "nobody cannot run the programs here";
+      GTEST_SKIP() << "nobody cannot run programs in " << bin_ << " (mounted noexec?)";
     }
     fault.launch.asNobody = true;
   }
@@ -349,7 +364,7 @@ TEST_F(FileFaults, DeviceErrorsWhileReadingAndCommitting) {
 TEST_F(FileFaults, NoFreeHandleIsTooManyFiles) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need free handles";
   // libfaketime holds descriptors of its own, so this runs without it: the program gets 0-2 and
-  // one more, which the log takes. VSPRTNSM pays its 2 s start pause in full.
+  // one more, which the log takes. Its output is no terminal, so there is no pause to wait out.
   ExpectStops({.what = "no handle for the temporary file",
                .message = "Too many files",
                .place = "open BULL5.BBS",
@@ -362,7 +377,7 @@ TEST_F(FileFaults, MissingLogTouchesNothingAndExitsZero) {
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
     board.WriteFile("BULL5.BBS", kOldBulletin);
-    Outcome outcome = RunProgram(bin_, program, "bull5", board.path(), {});
+    Outcome outcome = RunProgram(bin_, FakeTime({1992, 1, 1}), program, "bull5", board.path(), {});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(TreeOf(board.path()),

@@ -35,7 +35,9 @@ class MainFlow {
         screen_(environment.display, environment.clock, environment.speaker) {}
 
   void Run() {
-    dates_ = ComputeReportDates(environment_.clock.Today(), variant_.reportDay);
+    dates_ = environment_.reportDate
+                 ? ReportDatesOf(*environment_.reportDate)
+                 : ComputeReportDates(environment_.clock.Today(), variant_.reportDay);
     screen_.ClearForRun();
     settings_ = ReadCommandLine(environment_.commandTail, variant_.commandLine);
     DrawStatusScreen();

@@ -1,8 +1,10 @@
 #ifndef VESPERTON_PROGRAMS_MAIN_FLOW_H_
 #define VESPERTON_PROGRAMS_MAIN_FLOW_H_
 
+#include <optional>
 #include <string>
 
+#include "base/calendar_date.h"
 #include "base/clock.h"
 #include "base/file_system.h"
 #include "base/speaker.h"
@@ -11,15 +13,18 @@
 
 namespace vesperton {
 
-// What a run reaches outside itself. Tests give a fake clock, a silent speaker, a display
-// that keeps the screen in memory and, where they make files fail, a file system of their own.
+// What a run reaches outside itself, and how it was asked to run. Tests give a fake clock, a
+// silent speaker, a display that keeps the screen in memory and, where they make files fail, a
+// file system of their own.
 struct RunEnvironment {
   Clock& clock;
   Speaker& speaker;
   Display& display;
   FileSystem& files;
   std::string directory;    // the board's directory; "" is the current one
-  std::string commandTail;  // the arguments joined by single blanks
+  std::string commandTail;  // the arguments after the options, joined by single blanks
+  // The day to report in place of the one the clock gives (yesterday or today).
+  std::optional<CalendarDate> reportDate = std::nullopt;
 };
 
 // The whole run of one program, from the first screen to the last. Returns the exit status of

@@ -155,6 +155,124 @@ TEST(MainFlow, ReportDayOfEachProgram) {
   }
 }
 
+// A plain transcript shows each row as it is echoed, without the frame's right side that
+// closes the echo on the screen.
+TEST(MainFlow, TranscriptRowsEndWithoutTheFrameSide) {
+  BoardDirectory board;
+  board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992);
+  std::vector<std::string> rows;
+  for (const auto& [kind, text] : board.display.notes) {
+    if (kind == NoteKind::kRow) rows.push_back(text);
+  }
+  const std::vector<std::string> expected = {
+      "JOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) + "2400   1  1  1 14:05 14:37",
+      "MARY O HARA" + Blanks(11) + "LAKEVIEW" + Blanks(14) + "14.4   0  0  1 10:02 10:30(d/c)",
+      "ST MATE" + Blanks(15) + "PORT" + Blanks(18) + "2400   1  0  0 11:15 (d/c)",
+      "ZED" + Blanks(19) + "NOWHERE" + Blanks(15) + "2400   0  1  0 16:00 (d/c)",
+  };
+  EXPECT_EQ(rows, expected);
+  // On the screen the echo still closes the frame in column 79.
+  ASSERT_EQ(board.display.atRowEcho.size(), 4u);
+  EXPECT_EQ(board.display.atRowEcho[0].At(22, 79).character, 0xBA);
+}
+
+// A speaker that counts the tones it is asked for.
+class CountingSpeaker : public Speaker {
+ public:
+  void StartTone(int, double) override { ++tones; }
+  int tones = 0;
+};
+
+// --date names the day to report: the bulletin is the one a run on the day after (the
+// previous-day programs) or on that day (the same-day program) writes, whatever the clock says.
+TEST(MainFlow, ReportDateTakesThePlaceOfTheClocksDay) {
+  SampleLogOptions options;
+  options.dates = {"12-30-91", "12-31-91", "01-01-92"};
+  options.callsPerDay = 30;
+  const std::string log = MakeSampleLog(options);
+  const struct {
+    const Variant* variant;
+    CalendarDate clockDay;  // when the program reports 12-31-91 by itself
+  } cases[] = {
+      {&kSortedPreviousDay, {1992, 1, 1}},
+      {&kUnsortedPreviousDay, {1992, 1, 1}},
+      {&kSameDay, {1991, 12, 31}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant->moduleName);
+    BoardDirectory byClock;
+    byClock.WriteFile("ACTIVITY.LOG", log);
+    byClock.Run(*c.variant, "bull5", c.clockDay);
+
+    BoardDirectory byDate;
+    byDate.WriteFile("ACTIVITY.LOG", log);
+    byDate.clock.SetToday({2026, 12, 12});
+    byDate.clock.SetTimeOfDay(12 * 3600.0);
+    RunEnvironment environment{byDate.clock,
+                               byDate.speaker,
+                               byDate.display,
+                               byDate.files,
+                               byDate.path().string(),
+                               "bull5",
+                               CalendarDate{1991, 12, 31}};
+    EXPECT_EQ(RunMainFlow(*c.variant, environment), 0);
+
+    const std::string bulletin = byDate.ReadFile("BULL5.BBS");
+    EXPECT_GT(bulletin.size(), 623u + 727u + 10 * 115u) << "the day should have many rows";
+    EXPECT_EQ(ReadableBytes(bulletin), ReadableBytes(byClock.ReadFile("BULL5.BBS")));
+    EXPECT_EQ(byDate.display.notes, byClock.display.notes);
+  }
+}
+
+// A display that keeps only the notes, as a plain transcript does.
+class NotesOnly : public MemoryDisplay {
+ public:
+  bool ShowsCells() const override { return false; }
+};
+
+// Nobody watches a plain transcript: a run makes none of the screen's pauses and sounds no
+// tone, and otherwise does and reports exactly what it does on a screen.
+TEST(MainFlow, WithoutAWatcherThereAreNoPausesAndNoTones) {
+  for (const Variant* variant : {&kSortedPreviousDay, &kUnsortedPreviousDay, &kSameDay}) {
+    for (bool logThere : {true, false}) {
+      SCOPED_TRACE(std::string(variant->moduleName) + (logThere ? " with a log" : " no log"));
+      BoardDirectory watched;
+      if (logThere) watched.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+      CountingSpeaker watchedSpeaker;
+      RunEnvironment onScreen{
+          watched.clock,           watchedSpeaker, watched.display,           watched.files,
+          watched.path().string(), "bull5",        CalendarDate{1991, 12, 31}};
+      RunMainFlow(*variant, onScreen);
+      ASSERT_GT(watched.clock.totalSlept(), 0.0);
+      // SUNCOURS sounds its signal only for a missing log.
+      if (variant != &kSameDay || !logThere) {
+        ASSERT_GT(watchedSpeaker.tones, 0);
+      }
+
+      BoardDirectory unwatched;
+      if (logThere) unwatched.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+      CountingSpeaker speaker;
+      NotesOnly display;
+      RunEnvironment transcript{unwatched.clock,
+                                speaker,
+                                display,
+                                unwatched.files,
+                                unwatched.path().string(),
+                                "bull5",
+                                CalendarDate{1991, 12, 31}};
+      EXPECT_EQ(RunMainFlow(*variant, transcript), 0);
+      EXPECT_EQ(unwatched.clock.totalSlept(), 0.0);
+      EXPECT_EQ(speaker.tones, 0);
+      EXPECT_EQ(display.notes, watched.display.notes);
+      EXPECT_EQ(unwatched.Entries(), watched.Entries());
+      if (logThere) {
+        EXPECT_EQ(unwatched.ReadFile("BULL5.BBS"), watched.ReadFile("BULL5.BBS"));
+      }
+    }
+  }
+}
+
 TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
   SampleLogOptions options;
   options.dates = {"02-27-92", "02-28-92", "02-29-92", "03-01-92"};

@@ -1,14 +1,16 @@
 // Runs the built programs as a batch job would: in a board directory, output not a terminal, the
-// system date set from outside with libfaketime (whose speed-up also shortens the pauses).
+// system date set from outside with libfaketime, or named with --date on the real clock.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "testing/built_programs.h"
 #include "testing/readable_bytes.h"
 #include "testing/run_fixture.h"
+#include "tools/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -21,10 +23,20 @@ struct ProgramRun {
 
 class EndToEnd : public BuiltProgramTest {
  protected:
+  // arguments go through the shell as they stand.
   ProgramRun Run(const BuiltProgram& program, const std::string& arguments, CalendarDate today) {
-    std::string command = "cd '" + board_.path().string() + "' && faketime -f '" + FakeNoon(today) +
-                          "' '" + bin_ + "/" + program.binary + "' " + arguments +
-                          " > .out 2> .err < /dev/null";
+    std::string command;
+    for (const std::string& word : FakeTime(today)) command += "'" + word + "' ";
+    return RunCommand(command + "'" + bin_ + "/" + program.binary + "' " + arguments);
+  }
+  // The same on the real clock.
+  ProgramRun RunNow(const BuiltProgram& program, const std::string& arguments) {
+    return RunCommand("'" + bin_ + "/" + program.binary + "' " + arguments);
+  }
+
+  ProgramRun RunCommand(const std::string& commandLine) {
+    std::string command =
+        "cd '" + board_.path().string() + "' && " + commandLine + " > .out 2> .err < /dev/null";
     int status = std::system(command.c_str());
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
                    board_.ReadFile(".err")};
@@ -77,6 +89,142 @@ TEST_F(EndToEnd, FileFailureStopsWithItsMessageAndStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Path not found in module VSPRTNSM at address open NOPE\\BULL5.BBS\n");
   EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG"}));
+}
+
+// --help and --version answer on standard output and touch nothing, whatever follows them.
+TEST_F(EndToEnd, HelpAndVersionTouchNothing) {
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    const std::string name = program.binary;
+    const struct {
+      std::string arguments;
+      std::string startsWith;
+    } cases[] = {
+        {"--help", "Usage: " + name + " [OPTION]... NAME"},
+        {"--quiet --help bull5", "Usage: " + name + " [OPTION]... NAME"},
+        {"--version", name + " (Vesperton) 4.0\n"},
+        {"--version --bogus", name + " (Vesperton) 4.0\n"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(name + " " + c.arguments);
+      ProgramRun run = RunNow(program, c.arguments);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out.starts_with(c.startsWith)) << run.out;
+      EXPECT_EQ(board_.Entries(), std::vector<std::string>{"ACTIVITY.LOG"});
+    }
+  }
+}
+
+TEST_F(EndToEnd, UsageErrorsExitTwoAndTouchNothing) {
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  const struct {
+    std::string arguments;
+    std::string error;
+  } cases[] = {
+      {"--HELP bull5", "unknown option '--HELP'"},
+      {"--quiet --colour=red bull5", "unknown option '--colour=red'"},
+      {"--quiet=yes bull5", "option '--quiet' takes no value"},
+      {"--date=2026-02-30 bull5", "--date wants a day written YYYY-MM-DD, not '2026-02-30'"},
+      {"--date=yesterday bull5", "--date wants a day written YYYY-MM-DD, not 'yesterday'"},
+      {"--date", "option '--date' needs a value: --date=YYYY-MM-DD"},
+  };
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    const std::string name = program.binary;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(name + " " + c.arguments);
+      ProgramRun run = RunNow(program, c.arguments);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err,
+                name + ": " + c.error + "\nTry '" + name + " --help' for more information.\n");
+      EXPECT_EQ(board_.Entries(), std::vector<std::string>{"ACTIVITY.LOG"});
+    }
+  }
+}
+
+// A missed night: --date on any later day makes byte for byte the bulletin the program writes
+// on the day after that date (on the date itself for the same-day program).
+TEST_F(EndToEnd, DateRebuildsTheBulletinOfThatDay) {
+  SampleLogOptions options;
+  options.dates = {"12-30-91", "12-31-91", "01-01-92"};
+  options.callsPerDay = 30;
+  board_.WriteFile("ACTIVITY.LOG", MakeSampleLog(options));
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    ProgramRun onTheDay = Run(program, "bull5", program.today);
+    ASSERT_EQ(onTheDay.status, 0) << onTheDay.err;
+    const std::string expected = board_.ReadFile("BULL5.BBS");
+    ASSERT_GT(expected.size(), 623u + 727u + 10 * 115u) << "the day should have many rows";
+    std::filesystem::remove(board_.path() / "BULL5.BBS");
+
+    ProgramRun later = RunNow(program, "--date=1991-12-31 bull5");
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.out.find("Parsing LOG for 12-31-91\n"), std::string::npos) << later.out;
+    EXPECT_EQ(ReadableBytes(board_.ReadFile("BULL5.BBS")), ReadableBytes(expected));
+    ProgramRun spaced = RunNow(program, "--date 1991-12-31 bull5");
+    EXPECT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_EQ(board_.ReadFile("BULL5.BBS"), expected);
+    std::filesystem::remove(board_.path() / "BULL5.BBS");
+  }
+}
+
+TEST_F(EndToEnd, QuietPrintsNothingButStopMessages) {
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    ProgramRun done = RunNow(program, "--quiet --date=1991-12-31 bull5");
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.out, "");
+    EXPECT_EQ(done.err, "");
+    EXPECT_TRUE(board_.Exists("BULL5.BBS"));
+
+    ProgramRun stopped = RunNow(program, "--quiet --date=1991-12-31 'nope\\bull5'");
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err, "Path not found in module " + std::string(program.variant->moduleName) +
+                               " at address open NOPE\\BULL5.BBS\n");
+  }
+}
+
+// After the options the command line is read as it always was; "--" lets a name start with "--".
+TEST_F(EndToEnd, WhatFollowsTheOptionsIsTheCommandLine) {
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  ProgramRun minutes = RunNow(kVsprtnsm, "--date=1991-12-31 bull5 / 960");
+  EXPECT_EQ(minutes.status, 0) << minutes.err;
+  EXPECT_NE(minutes.out.find("Minutes Available: 960\n"), std::string::npos) << minutes.out;
+  EXPECT_TRUE(board_.Exists("BULL5.BBS"));
+
+  ProgramRun dashes = RunNow(kVesprton, "--date=1991-12-31 -- --bull6");
+  EXPECT_EQ(dashes.status, 0) << dashes.err;
+  EXPECT_TRUE(board_.Exists("--BULL6.BBS"));
+
+  // A later word that looks like an option is part of the name, as it always was.
+  ProgramRun late = RunNow(kSuncours, "--date=1991-12-31 today --quiet");
+  EXPECT_EQ(late.status, 0) << late.err;
+  EXPECT_NE(late.out.find("Parsing LOG for 12-31-91\n"), std::string::npos) << late.out;
+  EXPECT_TRUE(board_.Exists("TODAY --QUIET.BBS"));
+}
+
+// Under cron or in a pipe there is no screen to wait for: the programs never sleep.
+TEST_F(EndToEnd, TranscriptRunsNeverSleep) {
+  if (std::system("strace -o /dev/null true > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    // LeakSanitizer (in a sanitizer build) cannot work under a tracer and is left out.
+    ProgramRun run = RunCommand(
+        "env ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 strace -f -qq -o .sleeps "
+        "-e trace=nanosleep,clock_nanosleep '" +
+        bin_ + "/" + program.binary + "' --date=1991-12-31 bull5");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Th-th-that's all, folks! \n"), std::string::npos) << run.out;
+    const std::string sleeps = board_.ReadFile(".sleeps");
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), '\n'), 0) << sleeps.substr(0, 200);
+    std::filesystem::remove(board_.path() / ".sleeps");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "base/stop_error.h"
 #include "base/stop_request.h"
@@ -14,12 +15,22 @@
 #include "platform/terminal_display.h"
 #include "platform/transcript_display.h"
 #include "programs/main_flow.h"
-#include "scan/command_line.h"
+#include "programs/usage_text.h"
+#include "scan/program_options.h"
 
 namespace vesperton {
 namespace {
 
-std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode) {
+// Shows nothing at all: --quiet without a terminal.
+class QuietDisplay : public Display {
+ public:
+  bool ShowsCells() const override { return false; }
+};
+
+// Without a terminal: the plain transcript, or nothing at all when asked to be quiet. Neither
+// shows cells, so the run makes no pauses and sounds no tones for them.
+std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode, bool quiet) {
+  if (!mode.smartTerminal && quiet) return std::make_unique<QuietDisplay>();
   if (!mode.smartTerminal) return std::make_unique<TranscriptDisplay>(stdout);
   TerminalDisplay::Options options;
   options.colour = mode.colour;
@@ -49,13 +60,14 @@ int EndOfRun(int status) {
   return status;
 }
 
-int RunProgram(const Variant& variant, int argc, char** argv) {
+int RunProgram(const Variant& variant, const ProgramOptions& options) {
   const ConsoleMode mode = ConsoleMode::Detect();
   SystemClock clock;
   const std::unique_ptr<FileSystem> files = NewNativeFileSystem();
   std::unique_ptr<Speaker> speaker = MakeSpeaker(mode);
-  std::unique_ptr<Display> display = MakeDisplay(mode);
-  RunEnvironment environment{clock, *speaker, *display, *files, "", JoinCommandTail(argc, argv)};
+  std::unique_ptr<Display> display = MakeDisplay(mode, options.quiet);
+  RunEnvironment environment{
+      clock, *speaker, *display, *files, "", options.commandTail, options.reportDate};
   // Unwinding out of the run has dropped the temporary file; resetting the display gives the
   // terminal back, before anything else is shown or the program ends.
   try {
@@ -77,11 +89,29 @@ int RunProgram(const Variant& variant, int argc, char** argv) {
   }
 }
 
+// --help and --version: the text on standard output, exit 0, or 1 when it could not be written.
+int Print(const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0;
+  return std::fflush(stdout) == 0 && written ? 0 : 1;
+}
+
 }  // namespace
 
 int ProgramMain(const Variant& variant, int argc, char** argv) {
+  const ProgramOptions options = ReadProgramOptions(argc, argv);
+  switch (options.action) {
+    case ProgramAction::ShowHelp:
+      return Print(HelpText(variant));
+    case ProgramAction::ShowVersion:
+      return Print(VersionText(variant));
+    case ProgramAction::UsageError:
+      std::fputs(UsageErrorText(variant, options.usageError).c_str(), stderr);
+      return 2;
+    case ProgramAction::Run:
+      break;
+  }
   InstallStopSignalHandlers();
-  return EndOfRun(RunProgram(variant, argc, argv));
+  return EndOfRun(RunProgram(variant, options));
 }
 
 }  // namespace vesperton

@@ -5,6 +5,7 @@
 #include "scrnutil/pause.h"
 #include "scrnutil/show_text.h"
 #include "scrnutil/sound_signal.h"
+#include "textio/text_ops.h"
 
 namespace vesperton {
 namespace {
@@ -23,6 +24,14 @@ static_assert(kBlankLine.size() == 76);
 // A terminal is offered a frame every so many log lines; it decides itself whether one is due.
 constexpr unsigned kLinesPerFrameOffer = 64;
 
+// A row echo that reaches the frame's right side ends with it on the screen; a transcript has
+// no frame, so its row ends with the last figure or mark.
+std::string_view WithoutFrameSide(std::string_view echo) {
+  constexpr char kFrameSide = '\xBA';
+  if (echo.ends_with(kFrameSide)) echo = TrimTrailingBlanks(echo.substr(0, echo.size() - 1));
+  return echo;
+}
+
 }  // namespace
 
 StatusScreen::StatusScreen(Display& display, Clock& clock, Speaker& speaker)
@@ -30,7 +39,7 @@ StatusScreen::StatusScreen(Display& display, Clock& clock, Speaker& speaker)
       clock_(clock),
       speaker_(speaker),
       logWindow_(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight),
-      showsLogLines_(display.ShowsCells()) {}
+      showsCells_(display.ShowsCells()) {}
 
 void StatusScreen::ClearForRun() {
   screen_.SetColours(kBrightWhite, kCyan);
@@ -64,7 +73,7 @@ void StatusScreen::ShowNotice(std::string_view notice) {
 }
 
 void StatusScreen::ShowLogLine(std::string_view line) {
-  if (!showsLogLines_) return;
+  if (!showsCells_) return;
   logWindow_.Show(line.substr(0, kShownLineLength));
   if (++linesSinceFlush_ >= kLinesPerFrameOffer) {
     FlushLogWindow();
@@ -81,7 +90,7 @@ void StatusScreen::EchoRow(std::string_view rowScreenText) {
   FlushLogWindow();
   ClearBottomLine();
   ShowText(screen_, kBottomRow, 3, kBrightWhite, kRed, rowScreenText);
-  display_.Note(NoteKind::kRow, rowScreenText);
+  display_.Note(NoteKind::kRow, WithoutFrameSide(rowScreenText));
   display_.Changed(screen_);
 }
 
@@ -110,12 +119,15 @@ void StatusScreen::ClearForExit() {
 
 void StatusScreen::Pause(int seconds) {
   if (seconds == 0) return;
-  Present();
-  vesperton::Pause(clock_, seconds);
+  if (showsCells_) {
+    Present();
+    vesperton::Pause(clock_, seconds);
+  }
   CheckForStopSignal();
 }
 
 void StatusScreen::SoundSignal() {
+  if (!showsCells_) return;
   Present();
   vesperton::SoundSignal(clock_, speaker_);
 }

@@ -40,8 +40,10 @@ class StatusScreen {
   // Back to bright white on black, cleared, shown: the screen the program leaves behind.
   void ClearForExit();
 
-  // Shows the screen, then waits; 0 seconds means no pause at all.
+  // Shows the screen, then waits; 0 seconds means no pause at all, and so does a display that
+  // shows no cells. A stop signal is still seen here.
   void Pause(int seconds);
+  // Nothing on a display that shows no cells.
   void SoundSignal();
   // Brings the log window up to date and lets the display show it now.
   void Present();
@@ -55,7 +57,9 @@ class StatusScreen {
   Screen screen_;
   LogWindow logWindow_;
   unsigned linesSinceFlush_ = 0;
-  const bool showsLogLines_;  // the display shows cells
+  // The display shows the cells: someone watches the screen. A plain transcript shows only the
+  // notes, so the run spares it the log lines scrolling by, the pauses and the tones.
+  const bool showsCells_;
 };
 
 }  // namespace vesperton

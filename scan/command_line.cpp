@@ -7,10 +7,10 @@
 
 namespace vesperton {
 
-std::string JoinCommandTail(int argc, const char* const* argv) {
+std::string JoinCommandTail(int argc, const char* const* argv, int first) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
+  for (int i = first; i < argc; ++i) {
+    if (i > first) tail += ' ';
     tail += argv[i];
   }
   return tail;

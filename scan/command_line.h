@@ -18,8 +18,9 @@ struct ReportSettings {
   std::int32_t minutesAvailable = 1440;
 };
 
-// The command tail as the system would pass it: the arguments joined by single blanks.
-std::string JoinCommandTail(int argc, const char* const* argv);
+// The command tail as the system would pass it: the arguments from argv[first] on, joined by
+// single blanks.
+std::string JoinCommandTail(int argc, const char* const* argv, int first = 1);
 
 // Leading blanks dropped, a-z upper-cased, cut before the first CR or NUL, then split by `rule`.
 // Never refuses a value: an empty name or a minutes value of 0 or below is used as it comes.

@@ -15,8 +15,9 @@ std::string DateText(const CalendarDate& date, char separator) {
 }  // namespace
 
 ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day) {
-  const CalendarDate date = day == ReportDay::Yesterday ? AddDays(systemDate, -1) : systemDate;
-  return {DateText(date, '-'), DateText(date, '/')};
+  return ReportDatesOf(day == ReportDay::Yesterday ? AddDays(systemDate, -1) : systemDate);
 }
+
+ReportDates ReportDatesOf(CalendarDate day) { return {DateText(day, '-'), DateText(day, '/')}; }
 
 }  // namespace vesperton

@@ -18,6 +18,9 @@ struct ReportDates {
 // The day before `systemDate` (Gregorian leap years) or the system date itself.
 ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day);
 
+// The two forms of `day` itself: the report date a sysop names in place of the clock's.
+ReportDates ReportDatesOf(CalendarDate day);
+
 }  // namespace vesperton
 
 #endif  // VESPERTON_SCAN_REPORT_DATES_H_

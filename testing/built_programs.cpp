@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,17 +15,27 @@ namespace vesperton {
 namespace {
 
 // The faketime command only sets LD_PRELOAD and FAKETIME; asking it for the first lets a test
-// start a program with the library directly, so that signals reach the program itself.
-// "" when faketime is missing or fails.
-std::string FakeTimeLibrary() {
-  std::FILE* probe = ::popen(
-      "faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"'"
-      " 2> /dev/null",
-      "r");
-  if (probe == nullptr) return "";
-  std::string library;
-  for (int c; (c = std::fgetc(probe)) != EOF;) library.push_back(static_cast<char>(c));
-  return ::pclose(probe) == 0 ? library : "";
+// start a program with the library directly, so that signals reach the program itself. "" and
+// the reason in *why when faketime is missing or fails. Leftovers of a killed run (see
+// RemoveFakeTimeLeftovers) under the command's own process id make one try fail ("sem_open:
+// File exists"); another try has another id.
+std::string FakeTimeLibrary(std::string* why) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::FILE* probe =
+        ::popen("faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"' 2>&1", "r");
+    if (probe == nullptr) {
+      *why = "cannot start a shell to look for faketime";
+      return "";
+    }
+    std::string output;
+    for (int c; (c = std::fgetc(probe)) != EOF;) output.push_back(static_cast<char>(c));
+    const int status = ::pclose(probe);
+    if (status == 0 && !output.empty()) return output;
+    *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+               ? "faketime is not installed (Debian package faketime)"
+               : "faketime fails: " + output;
+  }
+  return "";
 }
 
 }  // namespace
@@ -82,8 +93,13 @@ void BuiltProgramTest::SetUp() {
   const char* bin = std::getenv("VESPERTON_BIN");
   if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
   bin_ = bin;
-  preload_ = FakeTimeLibrary();
-  if (preload_.empty()) GTEST_SKIP() << "faketime is not installed";
+  std::string why;
+  preload_ = FakeTimeLibrary(&why);
+  if (preload_.empty()) GTEST_SKIP() << why;
+}
+
+std::vector<std::string> BuiltProgramTest::FakeTime(CalendarDate today) const {
+  return {"env", "LD_PRELOAD=" + preload_, "FAKETIME=" + FakeNoon(today)};
 }
 
 }  // namespace vesperton

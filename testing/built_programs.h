@@ -43,6 +43,10 @@ void RemoveFakeTimeLeftovers(pid_t pid);
 class BuiltProgramTest : public testing::Test {
  protected:
   void SetUp() override;
+  // The words that start a program with the system date `today` at noon, the clock 50 times
+  // fast: "env LD_PRELOAD=<libfaketime> FAKETIME=...". The library is preloaded directly, not
+  // through the faketime command, whose semaphores a killed run can leave behind.
+  std::vector<std::string> FakeTime(CalendarDate today) const;
 
   // Starts program in board with the argument "bull5" as a batch job would: no terminal (input,
   // output and errors go nowhere), the stop signals at their default action, the clock at noon

@@ -15,7 +15,8 @@ rm -rf "$demo"
 mkdir -p "$demo"
 "$bin/make_sample_log" "$demo/ACTIVITY.LOG"
 
-# Each status screen pauses for about 12 s; under faketime the clock runs ten times as fast.
+# On a terminal each status screen pauses for about 12 s; under faketime (when it is there) the
+# clock runs ten times as fast. Without a terminal the programs make no pauses at all.
 speedup=()
 if command -v faketime >/dev/null 2>&1; then
   speedup=(faketime -f '+0 x10')

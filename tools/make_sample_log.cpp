@@ -1,6 +1,6 @@
 // make_sample_log [--days-before-today N] [--calls-per-day N] [--seed N]
-//                 [--date-of-today YYYY-MM-DD] OUTFILE
-// Writes a made-up ACTIVITY.LOG covering N days before today and today itself.
+//                 [--date-of-today YYYY-MM-DD] [--time-of-day HH:MM] OUTFILE
+// Writes a made-up ACTIVITY.LOG covering N days before today and today itself up to now.
 
 #include <cerrno>
 #include <cstdint>
@@ -20,22 +20,35 @@ using vesperton::CalendarDate;
 
 constexpr const char* kUsage =
     "usage: make_sample_log [--days-before-today N] [--calls-per-day N] [--seed N]\n"
-    "                       [--date-of-today YYYY-MM-DD] OUTFILE\n"
-    "Writes a sample activity log for N days before today (at least 1, default 2) and today.\n";
+    "                       [--date-of-today YYYY-MM-DD] [--time-of-day HH:MM] OUTFILE\n"
+    "Writes a sample activity log for N days before today (at least 1, default 2) and today,\n"
+    "whose calls end before the time of day: now, or the whole day for --date-of-today.\n";
 
 struct Arguments {
   int daysBeforeToday = 2;
   int callsPerDay = 12;
   std::uint32_t seed = 1991;
   std::optional<CalendarDate> today;
+  std::optional<int> minuteOfDay;  // today's calls end before it
   std::string outFile;
 };
 
-CalendarDate SystemToday() {
+std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   // One thread only: the shared result of std::localtime is safe here, on every system.
-  const std::tm* local = std::localtime(&now);
-  return CalendarDate{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+  return *std::localtime(&now);
+}
+
+// "HH:MM" as minutes since midnight; nothing for any other text.
+std::optional<int> ParseTimeOfDay(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  for (std::size_t i : {0u, 1u, 3u, 4u}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  const int hours = (text[0] - '0') * 10 + (text[1] - '0');
+  const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
+  if (hours > 23 || minutes > 59) return std::nullopt;
+  return hours * 60 + minutes;
 }
 
 // Stores a whole decimal number from min to max in value; false for anything else.
@@ -59,6 +72,10 @@ bool ParseFlag(std::string_view flag, const char* value, Arguments& arguments) {
     arguments.today = vesperton::ParseIsoDate(value);
     return arguments.today.has_value();
   }
+  if (flag == "--time-of-day") {
+    arguments.minuteOfDay = ParseTimeOfDay(value);
+    return arguments.minuteOfDay.has_value();
+  }
   return false;
 }
 
@@ -79,9 +96,17 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
 }
 
 void Write(const Arguments& arguments) {
+  // A log of the real today ends now, as the host's own log does.
+  const std::tm now = LocalNow();
+  const CalendarDate today =
+      arguments.today.value_or(CalendarDate{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday});
   vesperton::SampleLogOptions options;
-  options.dates = vesperton::DatesEndingOn(arguments.today.value_or(SystemToday()),
-                                           arguments.daysBeforeToday + 1);
+  options.dates = vesperton::DatesEndingOn(today, arguments.daysBeforeToday + 1);
+  if (arguments.minuteOfDay) {
+    options.lastDayUntil = *arguments.minuteOfDay;
+  } else if (!arguments.today) {
+    options.lastDayUntil = now.tm_hour * 60 + now.tm_min;
+  }
   options.callsPerDay = arguments.callsPerDay;
   options.seed = arguments.seed;
   std::FILE* out = std::fopen(arguments.outFile.c_str(), "wb");

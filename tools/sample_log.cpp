@@ -71,7 +71,10 @@ class SampleLogGenerator {
       : options_(options), sink_(sink), engine_(options.seed) {}
 
   void Run() {
-    for (const std::string& date : options_.dates) Day(date);
+    for (std::size_t i = 0; i < options_.dates.size(); ++i) {
+      const bool last = i + 1 == options_.dates.size();
+      Day(options_.dates[i], last ? options_.lastDayUntil : kMinutesPerDay);
+    }
   }
 
  private:
@@ -82,23 +85,27 @@ class SampleLogGenerator {
     return items[Pick(static_cast<int>(N))];
   }
 
-  void Day(const std::string& date) {
+  // The calls of one day that ended before the minute `until`.
+  void Day(const std::string& date, int until) {
     sink_(SampleLineKind::Date, DateLine(date));
     callsToday_.clear();
     const long long calls = std::max(options_.callsPerDay, 0);
     for (long long i = 0; i < calls; ++i) {
       const int slotStart = static_cast<int>(i * kMinutesPerDay / calls);
       const int slotEnd = static_cast<int>((i + 1) * kMinutesPerDay / calls);
-      Call(date, slotStart, slotEnd);
+      if (!Call(date, slotStart, slotEnd, until)) break;
     }
   }
 
   // One call whose logon falls in [slotStart, slotEnd). On a one-node board it also ends
-  // before slotEnd, since the next caller cannot get on before the line is free.
-  void Call(const std::string& date, int slotStart, int slotEnd) {
+  // before slotEnd, since the next caller cannot get on before the line is free. False, with
+  // nothing written, when the call has not ended before `until`: the rest of the day is still
+  // to come.
+  bool Call(const std::string& date, int slotStart, int slotEnd, int until) {
     const int logon = slotStart + Pick(std::max(1, (slotEnd - slotStart) / 2));
     const int longest = options_.nodeCount > 1 ? 60 : std::min(60, slotEnd - logon);
     const int logoff = std::min(logon + Pick(std::max(1, longest)), kMinutesPerDay - 1);
+    if (logoff >= until) return false;
     if (Chance(10)) {
       sink_(SampleLineKind::HostEvent, HostEventLine(TimeText(logon), PickFrom(kHostEvents)));
     }
@@ -106,6 +113,7 @@ class SampleLogGenerator {
     Activities();
     Ending(name, logoff, logoff - logon);
     if (Chance(90)) sink_(SampleLineKind::Separator, SeparatorLine());
+    return true;
   }
 
   // Writes the logon line and returns the caller's name.

@@ -61,6 +61,9 @@ std::string HostEventLine(std::string_view time, std::string_view text);
 struct SampleLogOptions {
   std::vector<std::string> dates;  // "MM-DD-YY", oldest first
   int callsPerDay = 12;
+  // The minute of the day the log is written on its last date, "now" for a log of today: that
+  // day holds only the calls that ended before it. The whole day by default.
+  int lastDayUntil = 24 * 60;
   std::uint32_t seed = 1991;
   bool slashDates = true;  // some logons then carry "MM/DD/YY"
   int nodeCount = 1;

@@ -219,6 +219,42 @@ TEST(SampleLogTest, CoversEveryAskedDateWithItsCalls) {
   EXPECT_EQ(logonsPerDate, expected);
 }
 
+// A log of today holds only the calls that are over by the time it is written: it is the log
+// the whole day's would be, cut before the first call still going on then.
+TEST(SampleLogTest, TodayEndsBeforeTheTimeItIsWritten) {
+  for (int nodeCount : {1, 4}) {
+    SCOPED_TRACE("nodes " + std::to_string(nodeCount));
+    const SampleLogOptions wholeDay = ThreeDays(11, nodeCount);
+    SampleLogOptions untilNoon = wholeDay;
+    untilNoon.lastDayUntil = 12 * 60;
+    const std::vector<Line> whole = Lines(wholeDay);
+    const std::vector<Line> cut = Lines(untilNoon);
+
+    ASSERT_LT(cut.size(), whole.size());
+    for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i].text, whole[i].text);
+    std::size_t days = 0, callsToday = 0;
+    for (const Line& line : cut) {
+      if (line.kind == SampleLineKind::Date) ++days;
+      if (days < 3 || line.kind == SampleLineKind::Date || line.text[0] == ' ' ||
+          line.kind == SampleLineKind::Separator) {
+        continue;
+      }
+      EXPECT_LT(MinuteOfDay(line.text), 12 * 60) << line.text;
+      callsToday += line.kind == SampleLineKind::Logon || line.kind == SampleLineKind::LocalLogon;
+    }
+    EXPECT_EQ(days, 3u);
+    EXPECT_GT(callsToday, 10u);
+    // The first call left out had not ended before noon: its logoff line is later.
+    auto next = whole.begin() + static_cast<std::ptrdiff_t>(cut.size());
+    while (next != whole.end() && next->kind != SampleLineKind::Logoff &&
+           next->kind != SampleLineKind::Dropped) {
+      ++next;
+    }
+    ASSERT_NE(next, whole.end());
+    EXPECT_GE(MinuteOfDay(next->text), 12 * 60) << next->text;
+  }
+}
+
 // A log of a few days must hold every kind of call the programs have to cope with.
 TEST(SampleLogTest, HoldsEveryKindOfCall) {
   const std::pair<const char*, const char*> markers[] = {{"new user", "      New user added: "},
@@ -363,6 +399,13 @@ TEST_F(SampleLogProgramTest, WritesTheDaysUpToToday) {
   options.callsPerDay = 5;
   options.seed = 7;
   EXPECT_EQ(Log(), MakeSampleLog(options));
+
+  ASSERT_EQ(Run("--days-before-today 1 --calls-per-day 5 --seed 7 --date-of-today 2024-03-01 "
+                "--time-of-day 13:30 " +
+                folder_ + "/ACTIVITY.LOG"),
+            0);
+  options.lastDayUntil = 13 * 60 + 30;
+  EXPECT_EQ(Log(), MakeSampleLog(options));
 }
 
 TEST_F(SampleLogProgramTest, RefusesWhatItCannotUse) {
@@ -376,6 +419,8 @@ TEST_F(SampleLogProgramTest, RefusesWhatItCannotUse) {
       {"--days-before-today 0 " + out, 2},
       {"--calls-per-day -4 " + out, 2},
       {"--date-of-today 2023-02-29 " + out, 2},
+      {"--time-of-day 24:00 " + out, 2},
+      {"--time-of-day 9:30 " + out, 2},
       {"--colour red " + out, 2},
       {out + " " + out, 2},
       {out + " --seed", 2},

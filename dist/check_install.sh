@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD_DIR
+# Installs the build under a prefix of its own into a scratch DESTDIR, as a packager would, and
+# checks that exactly the promised files arrive there and that an installed program runs.
+set -euo pipefail
+
+build=${1:?usage: check_install.sh BUILD_DIR}
+destdir=$(mktemp -d)
+trap 'rm -rf "$destdir"' EXIT
+prefix=/opt/vesperton
+
+DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" > /dev/null
+
+expected='bin/bbsreport
+bin/bbsview
+bin/suncours
+bin/vesprton
+bin/vsprtnsm
+share/doc/vesperton/examples/vesperton-bulletin.service
+share/doc/vesperton/examples/vesperton-bulletin.timer
+share/doc/vesperton/examples/vesperton.crontab
+share/man/man1/bbsreport.1
+share/man/man1/bbsview.1
+share/man/man1/suncours.1
+share/man/man1/vesprton.1
+share/man/man1/vsprtnsm.1'
+installed=$(cd "$destdir$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [[ $installed != "$expected" ]]; then
+  echo "installed files differ from the promised ones (< promised, > installed):"
+  diff <(echo "$expected") <(echo "$installed") || true
+  exit 1
+fi
+if [[ -n $(find "$destdir" -path "$destdir$prefix" -prune -o -type f -print) ]]; then
+  echo "files installed outside $prefix:"
+  find "$destdir" -path "$destdir$prefix" -prune -o -type f -print
+  exit 1
+fi
+for program in vsprtnsm vesprton suncours; do
+  version=$("$destdir$prefix/bin/$program" --version)
+  if [[ $version != "$program (Vesperton) "* ]]; then
+    echo "installed $program --version says: $version"
+    exit 1
+  fi
+done

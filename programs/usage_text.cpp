@@ -1,0 +1,49 @@
+#include "programs/usage_text.h"
+
+#include "scan/program_options.h"
+
+namespace vesperton {
+
+std::string CommandName(const Variant& variant) {
+  std::string name(variant.moduleName);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+std::string HelpText(const Variant& variant) {
+  const std::string name = CommandName(variant);
+  const bool withMinutes = variant.commandLine == CommandLineRule::NameAndMinutes;
+  const bool yesterday = variant.reportDay == ReportDay::Yesterday;
+
+  std::string text = "Usage: " + name + " [OPTION]... " + (withMinutes ? "NAME[/MINUTES]" : "NAME");
+  text +=
+      "\n\nReads ACTIVITY.LOG in the current directory and writes NAME.BBS there: the bulletin\n";
+  text += yesterday ? "of yesterday's calls" : "of today's calls so far";
+  text += variant.sortsRows ? ", rows sorted by logon time.\n"
+                            : ", rows in the order the calls ended.\n";
+  text += withMinutes ? "MINUTES is the time the board was available that day (default 1440).\n"
+                      : "The whole command line is the name; a \"/\" in it is part of the name.\n";
+  text += "Letter case does not matter in file names: activity.log is the log too.\n";
+  text += "\nOptions (only before NAME):\n";
+  text += DescribeProgramOptions();
+  text +=
+      "\nOn a terminal a status screen shows the work; otherwise a plain transcript is printed.\n";
+  text += "Exit status: 0 when done (also when there is no ACTIVITY.LOG), 1 after a stop with\n";
+  text += "a message, 2 for a usage error; a stop signal ends it by that signal (128+N).\n";
+  text += "See " + name + "(1) for more.\n";
+  return text;
+}
+
+std::string VersionText(const Variant& variant) {
+  return CommandName(variant) + " (Vesperton) " VESPERTON_VERSION "\n" +
+         std::string(variant.startCopyright) + "\n";
+}
+
+std::string UsageErrorText(const Variant& variant, std::string_view error) {
+  const std::string name = CommandName(variant);
+  return name + ": " + std::string(error) + "\nTry '" + name + " --help' for more information.\n";
+}
+
+}  // namespace vesperton
