@@ -95,15 +95,19 @@ ProgramOptions ReadProgramOptions(int argc, const char* const* argv) {
 std::string DescribeProgramOptions() {
   constexpr std::size_t kHelpColumn = 21;
   std::string text;
-  const auto line = [&text](std::string spelling, std::string_view help) {
-    text += "  " + spelling;
+  const auto line = [&text](std::string_view spelling, std::string_view help) {
+    text += "  ";
+    text += spelling;
     text.append(spelling.size() + 2 < kHelpColumn ? kHelpColumn - spelling.size() - 2 : 1, ' ');
     text += help;
     text += '\n';
   };
   for (const OptionRule& rule : kOptionRules) {
     std::string spelling(rule.name);
-    if (!rule.valueName.empty()) spelling += "=" + std::string(rule.valueName);
+    if (!rule.valueName.empty()) {
+      spelling += '=';
+      spelling += rule.valueName;
+    }
     line(spelling, rule.help);
   }
   line("--", "end of the options: what follows is the command line as it stands");
