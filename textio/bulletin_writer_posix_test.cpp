@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "testing/file_bytes.h"
 #include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 #include "textio/bulletin_writer.h"
@@ -21,20 +22,10 @@ namespace {
 class BulletinWriterPosixTest : public testing::Test {
  protected:
   static void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    WriteFileBytes(path, bytes);
   }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::string ReadFile(const std::string& path) { return ReadFileBytes(path); }
+  std::vector<std::string> Entries() const { return SortedEntries(dir_); }
   static mode_t Mode(const std::string& path) {
     struct stat status;
     EXPECT_EQ(::stat(path.c_str(), &status), 0);

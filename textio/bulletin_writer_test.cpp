@@ -13,6 +13,7 @@
 
 #include "base/stop_error.h"
 #include "testing/faulty_file_system.h"
+#include "testing/file_bytes.h"
 #include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
 
@@ -24,20 +25,10 @@ using namespace std::string_literals;
 class BulletinWriterTest : public testing::Test {
  protected:
   static void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    WriteFileBytes(path, bytes);
   }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::string ReadFile(const std::string& path) { return ReadFileBytes(path); }
+  std::vector<std::string> Entries() const { return SortedEntries(dir_); }
 
   // Fails every operation of one kind with error.
   static FaultyFileSystem::Hook Failing(FileOperation failing, std::errc error) {
@@ -140,8 +131,8 @@ TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
     std::errc error;
     const char* message;
   };
-  for (const Case& c :
-       {Case{std::errc::no_space_on_device, "Disk full"}, Case{std::errc::io_error, "Device I/O error"}}) {
+  for (const Case& c : {Case{std::errc::no_space_on_device, "Disk full"},
+                        Case{std::errc::io_error, "Device I/O error"}}) {
     SCOPED_TRACE(c.message);
     WriteFile(path_, "old");
     FaultyFileSystem faulty(files_, Failing(FileOperation::kWrite, c.error));

@@ -10,6 +10,7 @@
 
 #include "base/stop_error.h"
 #include "testing/local_file_system.h"
+#include "testing/log_lines.h"
 #include "testing/scratch_directory.h"
 #include "textio/line_reader.h"
 
@@ -18,23 +19,10 @@ namespace {
 
 class LineReaderPosixTest : public testing::Test {
  protected:
-  // A reader of the file at path asking for blockSize bytes a read.
   LineReader OpenWithBlockSize(const std::string& path, std::size_t blockSize) {
-    std::error_code error;
-    std::unique_ptr<InputFile> file = files_.OpenInput(path, &error);
-    EXPECT_FALSE(error) << error.message();
-    return LineReader(std::move(file), "ACTIVITY.LOG", blockSize);
+    return OpenLogWithBlockSize(files_, path, blockSize);
   }
-
-  static std::vector<std::string> ReadAll(LineReader* reader) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (!reader->AtEnd()) {
-      reader->ReadLine(&line);
-      lines.push_back(line);
-    }
-    return lines;
-  }
+  static std::vector<std::string> ReadAll(LineReader* reader) { return ReadAllLines(reader); }
 
   FileSystem& files_ = LocalFileSystem();
   const ScratchDirectory scratch_{"line_reader_", testing::TempDir()};
