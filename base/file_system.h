@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,20 @@ class InputFile {
   // Reads at most `size` bytes into `into`: the number read, 0 at the end of the input.
   // Reads a signal interrupts are carried on.
   virtual std::size_t Read(char* into, std::size_t size, std::error_code* error) = 0;
+  // Called with the number of bytes read, on the thread that read them.
+  using AfterRead = std::function<void(std::size_t count)>;
+  // Announces the next Read, so that an implementation may make it now, in the background,
+  // while the caller works on bytes it already has. The next call is then that very Read (same
+  // into and size) or Close, and nothing else touches `into` in between. An implementation that
+  // takes the announcement up calls afterRead once the bytes are in `into`, before that Read
+  // returns (not when the read fails): the caller's own work on them, done on the reading
+  // thread. Errors come with the Read. Ignoring the announcement, afterRead and all, is always
+  // right.
+  virtual void ReadAhead(char* into, std::size_t size, AfterRead afterRead) {
+    (void)into;
+    (void)size;
+    (void)afterRead;
+  }
   // For input without a fixed size: true as soon as a Read will not block; false when `timeout`
   // passed first or a signal came, so that the caller can look at its stop flag.
   virtual bool WaitUntilReadable(std::chrono::milliseconds timeout) = 0;

@@ -15,6 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
+#include "platform/read_ahead_thread.h"
 
 namespace vesperton {
 namespace {
@@ -90,6 +91,7 @@ class PosixInputFile : public InputFile {
     }
   }
   ~PosixInputFile() override {
+    readAhead_.reset();  // a read under way ends before its descriptor closes
     if (fd_ >= 0) ::close(fd_);
   }
   PosixInputFile(const PosixInputFile&) = delete;
@@ -99,9 +101,15 @@ class PosixInputFile : public InputFile {
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     ssize_t count;
-    do {
-      count = ::read(fd_, into, size);
-    } while (count < 0 && errno == EINTR);
+    if (readAhead_ != nullptr && readAhead_->Started()) {
+      int readError = 0;
+      count = readAhead_->Collect(&readError);
+      errno = readError;
+    } else {
+      do {
+        count = ::read(fd_, into, size);
+      } while (count < 0 && errno == EINTR);
+    }
     if (count < 0) {
       *error = LastError();
       return 0;
@@ -110,12 +118,21 @@ class PosixInputFile : public InputFile {
     return static_cast<std::size_t>(count);
   }
 
+  // Only a file of a fixed size is read ahead: a pipe is read once the caller has waited for it,
+  // watching for a stop signal.
+  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
+    if (!sizeAtOpen_ || fd_ < 0) return;
+    if (readAhead_ == nullptr) readAhead_ = std::make_unique<ReadAheadThread>();
+    readAhead_->Start(fd_, into, size, std::move(afterRead));
+  }
+
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
     pollfd readable{fd_, POLLIN, 0};
     return ::poll(&readable, 1, static_cast<int>(timeout.count())) > 0;
   }
 
   std::error_code Close() override {
+    readAhead_.reset();
     // The descriptor is gone whatever close says; it must not be closed twice.
     return ::close(std::exchange(fd_, -1)) == 0 ? std::error_code() : LastError();
   }
@@ -123,6 +140,7 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   std::optional<std::uint64_t> sizeAtOpen_;
+  std::unique_ptr<ReadAheadThread> readAhead_;  // from the first ReadAhead on
 };
 
 class PosixReplacementFile : public ReplacementFile {

@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,109 @@ TEST_F(PosixFileSystemTest, DirectoryIsNoInput) {
   std::error_code error;
   EXPECT_EQ(files_.OpenInput(scratch_.path().string(), &error), nullptr);
   EXPECT_EQ(error, std::errc::is_a_directory);
+}
+
+// Reads the whole of file in blocks of `block` bytes, announcing every other read, and keeps
+// what each afterRead saw: the announced reads must give what plain reads would, and afterRead
+// must see the bytes already in place.
+struct ReadAheadOutcome {
+  std::string bytes;
+  std::string seenAfterReads;
+  int afterReads = 0;
+};
+ReadAheadOutcome ReadAnnouncingEveryOther(InputFile& file, std::size_t block) {
+  ReadAheadOutcome outcome;
+  std::vector<char> into(block);
+  for (int read = 0;; ++read) {
+    if (read % 2 == 1) {
+      file.ReadAhead(into.data(), block, [&](std::size_t count) {
+        outcome.seenAfterReads.append(into.data(), count);
+        ++outcome.afterReads;
+      });
+    }
+    std::error_code error;
+    const std::size_t count = file.Read(into.data(), block, &error);
+    EXPECT_FALSE(error) << error.message();
+    if (count == 0 || error) return outcome;
+    outcome.bytes.append(into.data(), count);
+  }
+}
+
+TEST_F(PosixFileSystemTest, ReadsAheadGiveWhatPlainReadsGive) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 10000; ++i) bytes += std::to_string(i) + "\r\n";
+  WriteFile("ACTIVITY.LOG", bytes);
+  std::error_code error;
+  std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_FALSE(error);
+  const ReadAheadOutcome outcome = ReadAnnouncingEveryOther(*file, 3000);
+  EXPECT_EQ(outcome.bytes, bytes);
+  // Reads 2 and 4 of 4 (3000, 3000, 3000, the rest) were announced.
+  EXPECT_EQ(outcome.afterReads, 2);
+  EXPECT_EQ(outcome.seenAfterReads, bytes.substr(3000, 3000) + bytes.substr(9000));
+  EXPECT_EQ(file->Close(), std::error_code());
+}
+
+TEST_F(PosixFileSystemTest, FailedReadAheadFailsItsReadWithoutAfterRead) {
+  WriteFile("ACTIVITY.LOG", "a file that cannot be read through this descriptor");
+  std::unique_ptr<InputFile> file =
+      AdoptInputDescriptor(::open((dir_ + "ACTIVITY.LOG").c_str(), O_WRONLY | O_CLOEXEC));
+  char into[16];
+  bool afterRead = false;
+  file->ReadAhead(into, sizeof into, [&](std::size_t) { afterRead = true; });
+  std::error_code error;
+  EXPECT_EQ(file->Read(into, sizeof into, &error), 0u);
+  EXPECT_EQ(error, std::errc::bad_file_descriptor);
+  EXPECT_FALSE(afterRead);
+}
+
+TEST_F(PosixFileSystemTest, ClosingWaitsForAReadAheadUnderWay) {
+  WriteFile("ACTIVITY.LOG", std::string(1 << 20, 'x'));
+  for (const bool closeFirst : {true, false}) {
+    std::error_code error;
+    std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+    ASSERT_FALSE(error);
+    auto into = std::make_unique<char[]>(1 << 20);
+    std::size_t seen = 0;
+    file->ReadAhead(into.get(), 1 << 20, [&](std::size_t count) { seen = count; });
+    if (closeFirst) EXPECT_EQ(file->Close(), std::error_code());
+    file.reset();  // or the destructor closes it
+    // Nothing writes into the block or the count once the file is gone.
+    EXPECT_EQ(seen, std::size_t{1} << 20);
+  }
+}
+
+// The read ahead runs on a thread of its own: a stop signal must reach the program's thread,
+// which looks at the stop flag, not that one.
+TEST_F(PosixFileSystemTest, ReadAheadThreadBlocksSignals) {
+  WriteFile("ACTIVITY.LOG", std::string(100, 'x'));
+  const auto tasks = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  };
+  const std::vector<std::string> before = tasks();
+  std::error_code error;
+  std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_FALSE(error);
+  char into[100];
+  file->ReadAhead(into, sizeof into, nullptr);
+  std::vector<std::string> added;
+  for (const std::string& task : tasks()) {
+    if (std::find(before.begin(), before.end(), task) == before.end()) added.push_back(task);
+  }
+  ASSERT_EQ(added.size(), 1u);
+  std::ifstream status("/proc/self/task/" + added[0] + "/status");
+  unsigned long long blocked = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
+  }
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_TRUE((blocked >> (signal - 1)) & 1u) << "signal " << signal;
+  }
+  EXPECT_EQ(file->Read(into, sizeof into, &error), sizeof into);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ class FaultyInputFile : public InputFile {
     if ((*error = files_.Begin(FileOperation::kRead))) return 0;
     return real_->Read(into, size, error);
   }
+  // The read announced is counted when it is asked for: a read the test fails is thrown away.
+  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
+    real_->ReadAhead(into, size, std::move(afterRead));
+  }
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
     return real_->WaitUntilReadable(timeout);
   }

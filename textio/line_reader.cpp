@@ -1,11 +1,6 @@
 #include "textio/line_reader.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <system_error>
@@ -13,6 +8,7 @@
 
 #include "base/stop_error.h"
 #include "base/stop_request.h"
+#include "textio/special_byte_index.h"
 
 namespace vesperton {
 namespace {
@@ -21,42 +17,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kNul = '\0';
 constexpr char kEndMark = '\x1a';
-
-bool IsSpecial(char byte) {
-  return byte == kCarriageReturn || byte == kLineFeed || byte == kNul || byte == kEndMark;
-}
-
-#ifdef __SSE2__
-// Bit i set when byte i of the sixteen at `from` is below 0x1B, where all four special bytes are.
-unsigned LowBytes(const char* from) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(kEndMark)), chunk);
-  return static_cast<unsigned>(_mm_movemask_epi8(low));
-}
-#endif
-
-// The first CR, LF, NUL or 0x1A in [from, end), or end. Each byte of the log passes here once,
-// so 64 are tested at a time where the processor allows it: most lines end within the first
-// 64 bytes, which spares a mispredicted branch per line. The rare other control byte found that
-// way is passed over.
-const char* FindSpecial(const char* from, const char* end) {
-#ifdef __SSE2__
-  while (end - from >= 64) {
-    const std::uint64_t low =
-        std::uint64_t{LowBytes(from)} | std::uint64_t{LowBytes(from + 16)} << 16 |
-        std::uint64_t{LowBytes(from + 32)} << 32 | std::uint64_t{LowBytes(from + 48)} << 48;
-    if (low == 0) {
-      from += 64;
-      continue;
-    }
-    from += std::countr_zero(low);
-    if (IsSpecial(*from)) return from;
-    ++from;
-  }
-#endif
-  while (from < end && !IsSpecial(*from)) ++from;
-  return from;
-}
 
 std::int64_t RemainingAtOpen(const InputFile& file) {
   const std::optional<std::uint64_t> size = file.SizeAtOpen();
@@ -91,15 +51,20 @@ LineReader::LineReader(LineReader&& other) noexcept
       shownName_(std::move(other.shownName_)),
       blockSize_(other.blockSize_),
       buffer_(std::move(other.buffer_)),
+      indexes_(std::move(other.indexes_)),
+      readAnnounced_(other.readAnnounced_),
+      blockNumber_(other.blockNumber_),
       block_(std::exchange(other.block_, nullptr)),
       pos_(other.pos_),
       end_(other.end_),
+      nextSpecial_(other.nextSpecial_),
       spill_(std::move(other.spill_)),
       remaining_(other.remaining_),
       exhausted_(other.exhausted_),
       hitEndMark_(other.hitEndMark_) {}
 
-LineReader::~LineReader() = default;
+// A read under way writes into the blocks: it ends with the file, before they go.
+LineReader::~LineReader() { file_.reset(); }
 
 void LineReader::Close() {
   if (file_ == nullptr) return;
@@ -173,15 +138,17 @@ void LineReader::WaitUntilReadable() const {
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
   if (exhausted_ || hitEndMark_ || file_ == nullptr) return false;
-  if (buffer_.empty()) buffer_.resize(2 * blockSize_);
-  char* const nextBlock = block_ == buffer_.data() ? buffer_.data() + blockSize_ : buffer_.data();
-  std::size_t wanted = blockSize_;
-  if (remaining_ >= 0) wanted = std::min(wanted, static_cast<std::size_t>(remaining_));
+  if (buffer_ == nullptr) AllocateBlocks();
+  const std::size_t number = NextBlockNumber();
+  // An index the file did not build while reading is built as the lines need it.
+  if (!readAnnounced_) indexes_[number].Clear();
+  readAnnounced_ = false;
+  const std::size_t wanted = NextReadSize();
   std::size_t count = 0;
   if (wanted > 0) {
     if (remaining_ < 0) WaitUntilReadable();
     std::error_code error;
-    count = file_->Read(nextBlock, wanted, &error);
+    count = file_->Read(buffer_.get() + number * blockSize_, wanted, &error);
     if (error) StopOn(error, "read " + shownName_);
   }
   if (count == 0) {
@@ -189,14 +156,57 @@ bool LineReader::EnsureByte() {
     return false;
   }
   if (remaining_ >= 0) remaining_ -= static_cast<std::int64_t>(count);
-  block_ = nextBlock;
+  blockNumber_ = number;
+  block_ = buffer_.get() + number * blockSize_;
   pos_ = 0;
   end_ = count;
+  nextSpecial_ = 0;
+  if (remaining_ > 0) AnnounceNextRead();
   return true;
 }
 
-std::size_t LineReader::NextSpecial() const {
-  return static_cast<std::size_t>(FindSpecial(block_ + pos_, block_ + end_) - block_);
+void LineReader::AllocateBlocks() {
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBlockCount * blockSize_);
+  // Room for the line ends of every line of a block down to a few bytes long; blocks of shorter
+  // lines are indexed in several steps.
+  const std::size_t capacity = std::min(blockSize_, kIndexCapacity);
+  indexes_.reserve(kBlockCount);
+  for (std::size_t i = 0; i < kBlockCount; ++i) indexes_.emplace_back(capacity);
+}
+
+// The file may fetch the block after this one, and index its special bytes, while the lines of
+// this one are worked on. The index and the block it covers are the reading thread's until the
+// Read that collects them returns.
+void LineReader::AnnounceNextRead() {
+  const std::size_t number = NextBlockNumber();
+  char* const into = buffer_.get() + number * blockSize_;
+  SpecialByteIndex* const index = &indexes_[number];
+  index->Clear();
+  readAnnounced_ = true;
+  file_->ReadAhead(into, NextReadSize(),
+                   [into, index](std::size_t count) { index->Build(into, 0, count); });
+}
+
+std::size_t LineReader::NextBlockNumber() const {
+  return block_ == nullptr ? 0 : (blockNumber_ + 1) % kBlockCount;
+}
+
+std::size_t LineReader::NextReadSize() const {
+  if (remaining_ < 0) return blockSize_;
+  return std::min(blockSize_, static_cast<std::size_t>(remaining_));
+}
+
+std::size_t LineReader::NextSpecial() {
+  SpecialByteIndex& index = indexes_[blockNumber_];
+  for (;;) {
+    for (; nextSpecial_ < index.size(); ++nextSpecial_) {
+      const std::size_t special = index[nextSpecial_];
+      if (special >= pos_) return special;
+    }
+    if (index.indexedTo() == end_) return end_;
+    index.Build(block_, index.indexedTo(), end_);
+    nextSpecial_ = 0;
+  }
 }
 
 }  // namespace vesperton

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vector>
 
 #include "base/file_system.h"
+#include "textio/special_byte_index.h"
 
 namespace vesperton {
 
@@ -59,22 +61,39 @@ class LineReader {
   // For a log without a fixed size: returns once a read will not block; stops on a stop signal.
   void WaitUntilReadable() const;
   // Index of the next CR, LF, NUL or 0x1A at or after pos_, or end_.
-  std::size_t NextSpecial() const;
+  std::size_t NextSpecial();
   // A line that needs its bytes gathered (it crosses a refill, or holds a NUL or a kept LF),
   // into spill_.
   void GatherLine();
   // After the CR at pos_ - 1: swallows a LF that physically follows it.
   void ConsumeLineEndAfterCr();
+  // The blocks and their indexes, at the first read.
+  void AllocateBlocks();
+  // Lets the file read the next block, and index it, in the background.
+  void AnnounceNextRead();
+  // The block the next read goes to, after block_ in turn.
+  std::size_t NextBlockNumber() const;
+  // How much the next read asks for.
+  std::size_t NextReadSize() const;
 
   std::unique_ptr<InputFile> file_;  // null once closed
   std::string shownName_;
   std::size_t blockSize_;
-  // Two blocks, allocated at the first read. Each read goes to the one the last line did not
-  // come from, so that a line handed out stays whole until the next ReadLine.
-  std::vector<char> buffer_;
+  // Three blocks, allocated at the first read: the one pos_ and end_ count in, the one the last
+  // line handed out may still lie in (it stays whole until the next ReadLine), and the one the
+  // file reads ahead into meanwhile. Each has an index of its special bytes.
+  static constexpr std::size_t kBlockCount = 3;
+  static constexpr std::size_t kIndexCapacity = std::size_t{64} << 10;
+  std::unique_ptr<char[]> buffer_;
+  // A move of the reader leaves the blocks and indexes where they are: a read ahead may be
+  // filling one.
+  std::vector<SpecialByteIndex> indexes_;
+  bool readAnnounced_ = false;  // the next read was announced, and its index is the file's
+  std::size_t blockNumber_ = 0;
   char* block_ = nullptr;  // the block pos_ and end_ count in
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t nextSpecial_ = 0;  // where the current block's index is at
   std::string spill_;  // the last line, when it was gathered
   // Bytes still to be read from a file of a fixed size; -1 when the input is read to its end.
   std::int64_t remaining_;
