@@ -167,8 +167,7 @@ bool LineReader::EnsureByte() {
 
 void LineReader::AllocateBlocks() {
   buffer_ = std::make_unique_for_overwrite<char[]>(kBlockCount * blockSize_);
-  // Room for the line ends of every line of a block down to a few bytes long; blocks of shorter
-  // lines are indexed in several steps.
+  // Blocks of shorter lines than the index has room for are indexed in several steps.
   const std::size_t capacity = std::min(blockSize_, kIndexCapacity);
   indexes_.reserve(kBlockCount);
   for (std::size_t i = 0; i < kBlockCount; ++i) indexes_.emplace_back(capacity);

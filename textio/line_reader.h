@@ -27,7 +27,7 @@ class LineReader {
   // may still be appending; a pipe is read to its end.
   static LineReader Open(FileSystem& files, const std::string& path, const std::string& shownName);
 
-  // Reads file. blockSize (> 0) is how much one Read asks for.
+  // Reads file. blockSize (> 0, below 4 GiB) is how much one Read asks for.
   LineReader(std::unique_ptr<InputFile> file, std::string shownName,
              std::size_t blockSize = kDefaultBlockSize);
   LineReader(LineReader&& other) noexcept;
@@ -83,6 +83,7 @@ class LineReader {
   // line handed out may still lie in (it stays whole until the next ReadLine), and the one the
   // file reads ahead into meanwhile. Each has an index of its special bytes.
   static constexpr std::size_t kBlockCount = 3;
+  // Positions one index holds at a time: a default block's of lines 32 bytes long on average.
   static constexpr std::size_t kIndexCapacity = std::size_t{64} << 10;
   std::unique_ptr<char[]> buffer_;
   // A move of the reader leaves the blocks and indexes where they are: a read ahead may be

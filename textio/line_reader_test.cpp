@@ -92,6 +92,22 @@ TEST_F(LineReaderTest, LineLongerThanSeveralBlocksArrivesWhole) {
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{longLine, "end"}));
 }
 
+// Lines of one or two bytes hold more line ends than a block's index has room for at once: the
+// rest of each block is indexed as the lines reach it, whether the file indexed the start of the
+// block while reading it ahead or not.
+TEST_F(LineReaderTest, BlocksOfVeryShortLinesAreReadWhole) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  while (bytes.size() < 3 * LineReader::kDefaultBlockSize) {
+    lines.push_back(lines.size() % 5 == 0 ? "" : lines.size() % 2 == 0 ? "ab" : "c");
+    bytes += lines.back() + "\r\n";
+  }
+  lines.push_back("\nlast");  // a LF on its own stays in the line
+  bytes += lines.back();
+  LineReader reader = LineReader::Open(files_, WriteFile(bytes), "ACTIVITY.LOG");
+  EXPECT_EQ(ReadAll(&reader), lines);
+}
+
 TEST_F(LineReaderTest, ShorterLinesReuseTheStorageOfTheLongest) {
   LineReader reader = LineReader::Open(files_, WriteFile(std::string(5000, 'a') + "\r\nb\r\nc\r\n"),
                                        "ACTIVITY.LOG");
