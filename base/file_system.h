@@ -37,13 +37,14 @@ class InputFile {
   virtual std::size_t Read(char* into, std::size_t size, std::error_code* error) = 0;
   // Called with the number of bytes read, on the thread that read them.
   using AfterRead = std::function<void(std::size_t count)>;
-  // Announces the next Read, so that an implementation may make it now, in the background,
-  // while the caller works on bytes it already has. The next call is then that very Read (same
-  // into and size) or Close, and nothing else touches `into` in between. An implementation that
-  // takes the announcement up calls afterRead once the bytes are in `into`, before that Read
-  // returns (not when the read fails): the caller's own work on them, done on the reading
-  // thread. Errors come with the Read. Ignoring the announcement, afterRead and all, is always
-  // right.
+  // Announces a Read to come, so that an implementation may make it now, in the background,
+  // while the caller works on bytes it already has. Announcements queue up: each Read is then the
+  // oldest one announced and not yet made (same into and size), and nothing else touches its
+  // `into` until it returns; the caller may also Close instead. Errors come with the Read.
+  // afterRead is the caller's own work on the bytes read, which the reading thread may take on
+  // when it has time: if it does, it calls it once they are in `into`, before that Read returns
+  // (never after a failed read); where it does not, the caller does that work itself. Ignoring
+  // announcements, afterRead and all, is always right.
   virtual void ReadAhead(char* into, std::size_t size, AfterRead afterRead) {
     (void)into;
     (void)size;

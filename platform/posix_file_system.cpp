@@ -101,7 +101,7 @@ class PosixInputFile : public InputFile {
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     ssize_t count;
-    if (readAhead_ != nullptr && readAhead_->Started()) {
+    if (readAhead_ != nullptr && readAhead_->Pending()) {
       int readError = 0;
       count = readAhead_->Collect(&readError);
       errno = readError;
@@ -122,8 +122,8 @@ class PosixInputFile : public InputFile {
   // watching for a stop signal.
   void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
     if (!sizeAtOpen_ || fd_ < 0) return;
-    if (readAhead_ == nullptr) readAhead_ = std::make_unique<ReadAheadThread>();
-    readAhead_->Start(fd_, into, size, std::move(afterRead));
+    if (readAhead_ == nullptr) readAhead_ = std::make_unique<ReadAheadThread>(fd_);
+    readAhead_->Start(into, size, std::move(afterRead));
   }
 
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/scratch_directory.h"
@@ -219,19 +221,32 @@ TEST_F(PosixFileSystemTest, FailedReadAheadFailsItsReadWithoutAfterRead) {
   EXPECT_FALSE(afterRead);
 }
 
-TEST_F(PosixFileSystemTest, ClosingWaitsForAReadAheadUnderWay) {
-  WriteFile("ACTIVITY.LOG", std::string(1 << 20, 'x'));
+// Closing (or dropping) the file ends the read under way before it returns and drops the reads
+// not begun: nothing writes into a block, or calls back, once the file is gone. The sanitizer
+// builds see a late write into the freed block.
+TEST_F(PosixFileSystemTest, ClosingEndsTheReadsAhead) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  WriteFile("ACTIVITY.LOG", std::string(3 * kBlock, 'x'));
   for (const bool closeFirst : {true, false}) {
     std::error_code error;
     std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
     ASSERT_FALSE(error);
-    auto into = std::make_unique<char[]>(1 << 20);
-    std::size_t seen = 0;
-    file->ReadAhead(into.get(), 1 << 20, [&](std::size_t count) { seen = count; });
-    if (closeFirst) EXPECT_EQ(file->Close(), std::error_code());
-    file.reset();  // or the destructor closes it
-    // Nothing writes into the block or the count once the file is gone.
-    EXPECT_EQ(seen, std::size_t{1} << 20);
+    auto blocks = std::make_unique<char[]>(3 * kBlock);
+    std::vector<std::size_t> seen;
+    for (int block = 0; block < 3; ++block) {
+      file->ReadAhead(blocks.get() + block * kBlock, kBlock,
+                      [&seen](std::size_t count) { seen.push_back(count); });
+    }
+    if (closeFirst) {
+      EXPECT_EQ(file->Close(), std::error_code());
+    }
+    file.reset();
+    blocks.reset();
+    const std::vector<std::size_t> seenAtClose = seen;
+    EXPECT_LE(seenAtClose.size(), 3u);
+    for (const std::size_t count : seenAtClose) EXPECT_EQ(count, kBlock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(seen, seenAtClose);
   }
 }
 

@@ -8,7 +8,7 @@
 
 namespace vesperton {
 
-ReadAheadThread::ReadAheadThread() {
+ReadAheadThread::ReadAheadThread(int fd) : fd_(fd) {
   // The thread takes the signal mask of the one that starts it.
   sigset_t all;
   sigset_t before;
@@ -27,54 +27,47 @@ ReadAheadThread::~ReadAheadThread() {
   thread_.join();
 }
 
-void ReadAheadThread::Start(int fd, char* into, std::size_t size,
+void ReadAheadThread::Start(char* into, std::size_t size,
                             std::function<void(std::size_t)> afterRead) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    fd_ = fd;
-    into_ = into;
-    size_ = size;
-    afterRead_ = std::move(afterRead);
-    requested_ = true;
-    done_ = false;
+    requests_.push_back({into, size, std::move(afterRead)});
   }
-  started_ = true;
+  ++pending_;
   changed_.notify_all();
 }
 
 ssize_t ReadAheadThread::Collect(int* error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return done_; });
-  started_ = false;
-  done_ = false;
-  *error = error_;
-  return result_;
+  changed_.wait(lock, [this] { return !outcomes_.empty(); });
+  const Outcome outcome = outcomes_.front();
+  outcomes_.pop_front();
+  --pending_;
+  *error = outcome.error;
+  return outcome.count;
 }
 
 void ReadAheadThread::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return requested_ || quit_; });
-    if (requested_) {
-      requested_ = false;
-      const int fd = fd_;
-      char* const into = into_;
-      const std::size_t size = size_;
-      const std::function<void(std::size_t)> afterRead = std::move(afterRead_);
-      lock.unlock();
-      ssize_t count;
-      do {
-        count = ::read(fd, into, size);
-      } while (count < 0 && errno == EINTR);
-      const int error = count < 0 ? errno : 0;
-      if (count > 0 && afterRead) afterRead(static_cast<std::size_t>(count));
-      lock.lock();
-      result_ = count;
-      error_ = error;
-      done_ = true;
-      changed_.notify_all();
-    }
+    changed_.wait(lock, [this] { return !requests_.empty() || quit_; });
     if (quit_) return;
+    const Request request = std::move(requests_.front());
+    requests_.pop_front();
+    // Behind the caller, this thread leaves the work after the read to it, which is waiting.
+    const bool behind = !requests_.empty();
+    lock.unlock();
+    ssize_t count;
+    do {
+      count = ::read(fd_, request.into, request.size);
+    } while (count < 0 && errno == EINTR);
+    const int error = count < 0 ? errno : 0;
+    if (count > 0 && request.afterRead && !behind) {
+      request.afterRead(static_cast<std::size_t>(count));
+    }
+    lock.lock();
+    outcomes_.push_back({count, error});
+    changed_.notify_all();
   }
 }
 

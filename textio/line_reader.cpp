@@ -44,7 +44,8 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::string shownName,
     : file_(std::move(file)),
       shownName_(std::move(shownName)),
       blockSize_(blockSize),
-      remaining_(RemainingAtOpen(*file_)) {}
+      remaining_(RemainingAtOpen(*file_)),
+      unannounced_(remaining_) {}
 
 LineReader::LineReader(LineReader&& other) noexcept
     : file_(std::move(other.file_)),
@@ -52,7 +53,8 @@ LineReader::LineReader(LineReader&& other) noexcept
       blockSize_(other.blockSize_),
       buffer_(std::move(other.buffer_)),
       indexes_(std::move(other.indexes_)),
-      readAnnounced_(other.readAnnounced_),
+      announced_(other.announced_),
+      announcedSizes_(other.announcedSizes_),
       blockNumber_(other.blockNumber_),
       block_(std::exchange(other.block_, nullptr)),
       pos_(other.pos_),
@@ -60,6 +62,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       nextSpecial_(other.nextSpecial_),
       spill_(std::move(other.spill_)),
       remaining_(other.remaining_),
+      unannounced_(other.unannounced_),
       exhausted_(other.exhausted_),
       hitEndMark_(other.hitEndMark_) {}
 
@@ -140,10 +143,16 @@ bool LineReader::EnsureByte() {
   if (exhausted_ || hitEndMark_ || file_ == nullptr) return false;
   if (buffer_ == nullptr) AllocateBlocks();
   const std::size_t number = NextBlockNumber();
-  // An index the file did not build while reading is built as the lines need it.
-  if (!readAnnounced_) indexes_[number].Clear();
-  readAnnounced_ = false;
-  const std::size_t wanted = NextReadSize();
+  const bool announced = announced_ > 0;
+  std::size_t wanted;
+  if (announced) {
+    --announced_;
+    wanted = announcedSizes_[number];
+  } else {
+    // An index the file did not build while reading is built as the lines need it.
+    indexes_[number].Clear();
+    wanted = NextReadSize();
+  }
   std::size_t count = 0;
   if (wanted > 0) {
     if (remaining_ < 0) WaitUntilReadable();
@@ -156,12 +165,13 @@ bool LineReader::EnsureByte() {
     return false;
   }
   if (remaining_ >= 0) remaining_ -= static_cast<std::int64_t>(count);
+  if (!announced) unannounced_ = remaining_;  // nothing else is on its way
   blockNumber_ = number;
   block_ = buffer_.get() + number * blockSize_;
   pos_ = 0;
   end_ = count;
   nextSpecial_ = 0;
-  if (remaining_ > 0) AnnounceNextRead();
+  AnnounceReadsAhead();
   return true;
 }
 
@@ -173,17 +183,22 @@ void LineReader::AllocateBlocks() {
   for (std::size_t i = 0; i < kBlockCount; ++i) indexes_.emplace_back(capacity);
 }
 
-// The file may fetch the block after this one, and index its special bytes, while the lines of
-// this one are worked on. The index and the block it covers are the reading thread's until the
-// Read that collects them returns.
-void LineReader::AnnounceNextRead() {
-  const std::size_t number = NextBlockNumber();
-  char* const into = buffer_.get() + number * blockSize_;
-  SpecialByteIndex* const index = &indexes_[number];
-  index->Clear();
-  readAnnounced_ = true;
-  file_->ReadAhead(into, NextReadSize(),
-                   [into, index](std::size_t count) { index->Build(into, 0, count); });
+// The file may fetch the next blocks, and index their special bytes, while the lines of this one
+// are worked on. A block and its index are the reading thread's until the Read that collects
+// them returns; an index it left empty is built as the lines need it. Only a file of a known size
+// is read ahead: a pipe is read once it has bytes.
+void LineReader::AnnounceReadsAhead() {
+  for (; announced_ < kReadsAhead && unannounced_ > 0; ++announced_) {
+    const std::size_t number = (blockNumber_ + 1 + announced_) % kBlockCount;
+    const std::size_t size = std::min(blockSize_, static_cast<std::size_t>(unannounced_));
+    unannounced_ -= static_cast<std::int64_t>(size);
+    announcedSizes_[number] = size;
+    char* const into = buffer_.get() + number * blockSize_;
+    SpecialByteIndex* const index = &indexes_[number];
+    index->Clear();
+    file_->ReadAhead(into, size,
+                     [into, index](std::size_t count) { index->Build(into, 0, count); });
+  }
 }
 
 std::size_t LineReader::NextBlockNumber() const {

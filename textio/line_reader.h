@@ -1,6 +1,7 @@
 #ifndef VESPERTON_TEXTIO_LINE_READER_H_
 #define VESPERTON_TEXTIO_LINE_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,8 +70,8 @@ class LineReader {
   void ConsumeLineEndAfterCr();
   // The blocks and their indexes, at the first read.
   void AllocateBlocks();
-  // Lets the file read the next block, and index it, in the background.
-  void AnnounceNextRead();
+  // Lets the file read the next blocks, and index them, in the background.
+  void AnnounceReadsAhead();
   // The block the next read goes to, after block_ in turn.
   std::size_t NextBlockNumber() const;
   // How much the next read asks for.
@@ -79,17 +80,20 @@ class LineReader {
   std::unique_ptr<InputFile> file_;  // null once closed
   std::string shownName_;
   std::size_t blockSize_;
-  // Three blocks, allocated at the first read: the one pos_ and end_ count in, the one the last
-  // line handed out may still lie in (it stays whole until the next ReadLine), and the one the
-  // file reads ahead into meanwhile. Each has an index of its special bytes.
-  static constexpr std::size_t kBlockCount = 3;
+  // The blocks, allocated at the first read: the one pos_ and end_ count in, the one the last
+  // line handed out may still lie in (it stays whole until the next ReadLine), and those the
+  // file reads ahead into meanwhile: two, so that a moment's delay of the reading thread does
+  // not hold up the lines. Each has an index of its special bytes.
+  static constexpr std::size_t kReadsAhead = 2;
+  static constexpr std::size_t kBlockCount = 2 + kReadsAhead;
   // Positions one index holds at a time: a default block's of lines 32 bytes long on average.
   static constexpr std::size_t kIndexCapacity = std::size_t{64} << 10;
   std::unique_ptr<char[]> buffer_;
   // A move of the reader leaves the blocks and indexes where they are: a read ahead may be
   // filling one.
   std::vector<SpecialByteIndex> indexes_;
-  bool readAnnounced_ = false;  // the next read was announced, and its index is the file's
+  std::size_t announced_ = 0;  // reads announced and not yet collected, into the next blocks
+  std::array<std::size_t, kBlockCount> announcedSizes_{};  // what each block's read asks for
   std::size_t blockNumber_ = 0;
   char* block_ = nullptr;  // the block pos_ and end_ count in
   std::size_t pos_ = 0;
@@ -98,6 +102,8 @@ class LineReader {
   std::string spill_;  // the last line, when it was gathered
   // Bytes still to be read from a file of a fixed size; -1 when the input is read to its end.
   std::int64_t remaining_;
+  // Bytes of such a file no read has asked for yet, announced or made; -1 as remaining_.
+  std::int64_t unannounced_;
   bool exhausted_ = false;
   bool hitEndMark_ = false;
 };
