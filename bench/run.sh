@@ -1,5 +1,5 @@
 #!/bin/bash
-# bench/run.sh BUILD_DIR [ROUNDS]: the ten-year log benchmark.
+# bench/run.sh BUILD_DIR [ROUNDS [BASELINE_BIN_DIR]]: the ten-year log benchmark.
 # Makes the log once (BUILD_DIR/bench/ACTIVITY.LOG, about 200 MB) and a small one of its first
 # megabyte, then:
 # - in-process: each program's whole run against a plain read of the file (vesperton_bench);
@@ -7,12 +7,15 @@
 #   against `wc -l` and `grep -c -F` with the programs' marker phrases on the same file. ROUNDS
 #   rounds (default 7) run every command once each, in turn, so that a slow moment of a shared
 #   machine hits all of them alike; the figures are the medians, and each ratio is a program's
-#   median over the other command's. With each program's peak resident set;
+#   median over the other command's. With each program's peak resident set. Given the bin
+#   directory of another build (an older commit, say), its three programs run in the same rounds
+#   too, so that before and after come from one measurement;
 # - last, the history report over every day of the log.
 set -euo pipefail
 
-build=${1:?usage: bench/run.sh BUILD_DIR [ROUNDS]}
+build=${1:?usage: bench/run.sh BUILD_DIR [ROUNDS [BASELINE_BIN_DIR]]}
 rounds=${2:-7}
+baseline=${3:+$(cd "$3" && pwd)}
 bin=$(cd "$build/bin" && pwd)
 work="$build/bench"
 log="$work/ACTIVITY.LOG"
@@ -42,14 +45,19 @@ echo "== in-process (report day at the log's end and in its middle)"
 # Programs that know --date report any day and never pause without a terminal; older builds
 # get both from libfaketime (the library itself: the faketime command's semaphore, left behind
 # by a faketime that was killed, makes later ones fail now and then).
-if grep -q -a -e '--date=' "$bin/vsprtnsm"; then
-  date_option=("--date=$report_day")
-  preload=()
-else
-  date_option=()
-  library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
-  preload=(env "LD_PRELOAD=$library" "FAKETIME=@2024-03-15 12:00:00 x1000" FAKETIME_NO_CACHE=1)
-fi
+# How to run the program $1 on the report day: the words before it, then those after it.
+set_report_day() {
+  if grep -q -a -e '--date=' "$1"; then
+    before_program=()
+    after_program=("--date=$report_day")
+  else
+    local library
+    library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
+    before_program=(env "LD_PRELOAD=$library" "FAKETIME=@2024-03-15 12:00:00 x1000"
+                    FAKETIME_NO_CACHE=1)
+    after_program=()
+  fi
+}
 
 # One timed run of a command in directory $1: appends "wall_seconds peak_kB" to $work/$2.times.
 timed() {
@@ -81,19 +89,27 @@ for size in big small; do
       -e 'NO ACTIVITY' -e ILLEGAL -e 'DENIED ACCESS' -e EVENT -e POSTCALL -e 'READY FOR CALLS' \
       -e 'BBS ERROR' -e 'message left' -e UPLOADED -e downloaded -e Bulletin "$file"
     for i in 0 1 2; do
-      timed "$board" "${programs[i]}" "${preload[@]}" "$bin/${programs[i]}" "${date_option[@]}" \
-        "${arguments[i]}"
+      set_report_day "$bin/${programs[i]}"
+      timed "$board" "${programs[i]}" "${before_program[@]}" "$bin/${programs[i]}" \
+        "${after_program[@]}" "${arguments[i]}"
+      if [[ -n $baseline ]]; then
+        set_report_day "$baseline/${programs[i]}"
+        timed "$board" "baseline-${programs[i]}" "${before_program[@]}" \
+          "$baseline/${programs[i]}" "${after_program[@]}" "${arguments[i]}"
+      fi
     done
   done
   echo "== as a batch job, $(($(stat -L -c %s "$file") / 1000)) kB log, medians of $rounds alternating rounds"
   wc_seconds=$(median "$work/wc.times" 1)
   grep_seconds=$(median "$work/grep.times" 1)
-  printf '%-9s %.4f s\n' "wc -l" "$wc_seconds" "grep -c" "$grep_seconds"
-  for program in "${programs[@]}"; do
+  printf '%-18s %.4f s\n' "wc -l" "$wc_seconds" "grep -c" "$grep_seconds"
+  shown=("${programs[@]}")
+  [[ -n $baseline ]] && shown+=("${programs[@]/#/baseline-}")
+  for program in "${shown[@]}"; do
     seconds=$(median "$work/$program.times" 1)
     peak=$(sort -g "$work/$program.times" -k2 | tail -1 | awk '{ print $2 }')
     awk -v p="$program" -v s="$seconds" -v w="$wc_seconds" -v g="$grep_seconds" -v k="$peak" \
-      'BEGIN { printf "%-9s %.4f s  x%.2f of wc -l  x%.2f of grep -c  peak resident set %.1f MB\n",
+      'BEGIN { printf "%-18s %.4f s  x%.2f of wc -l  x%.2f of grep -c  peak resident set %.1f MB\n",
                p, s, s / w, s / g, k / 1024 }'
   done
 done
