@@ -45,18 +45,20 @@ echo "== in-process (report day at the log's end and in its middle)"
 # Programs that know --date report any day and never pause without a terminal; older builds
 # get both from libfaketime (the library itself: the faketime command's semaphore, left behind
 # by a faketime that was killed, makes later ones fail now and then).
+faketime_library=
 # How to run the program $1 on the report day: the words before it, then those after it.
 set_report_day() {
-  if grep -q -a -e '--date=' "$1"; then
+  if grep -q -a -e '--date' "$1"; then
     before_program=()
     after_program=("--date=$report_day")
-  else
-    local library
-    library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
-    before_program=(env "LD_PRELOAD=$library" "FAKETIME=@2024-03-15 12:00:00 x1000"
-                    FAKETIME_NO_CACHE=1)
-    after_program=()
+    return
   fi
+  if [[ -z $faketime_library ]]; then
+    faketime_library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
+  fi
+  before_program=(env "LD_PRELOAD=$faketime_library" "FAKETIME=@2024-03-15 12:00:00 x1000"
+                  FAKETIME_NO_CACHE=1)
+  after_program=()
 }
 
 # One timed run of a command in directory $1: appends "wall_seconds peak_kB" to $work/$2.times.
