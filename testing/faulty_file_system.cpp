@@ -11,12 +11,21 @@ class FaultyInputFile : public InputFile {
       : real_(std::move(real)), files_(files) {}
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return real_->SizeAtOpen(); }
+  // An announced read counts when it is asked for. When the test fails it, the real file may
+  // have made it already: its bytes are collected and thrown away, so that the next Read gets
+  // the next read, as after a real failure.
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    if ((*error = files_.Begin(FileOperation::kRead))) return 0;
+    const bool announced = announced_ > 0;
+    if (announced) --announced_;
+    if ((*error = files_.Begin(FileOperation::kRead))) {
+      std::error_code ignored;
+      if (announced) real_->Read(into, size, &ignored);
+      return 0;
+    }
     return real_->Read(into, size, error);
   }
-  // The read announced is counted when it is asked for: a read the test fails is thrown away.
   void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
+    ++announced_;
     real_->ReadAhead(into, size, std::move(afterRead));
   }
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
@@ -30,6 +39,7 @@ class FaultyInputFile : public InputFile {
  private:
   std::unique_ptr<InputFile> real_;
   FaultyFileSystem& files_;
+  int announced_ = 0;  // reads announced and not yet asked for
 };
 
 class FaultyReplacementFile : public ReplacementFile {

@@ -75,6 +75,30 @@ TEST_F(FaultyFileSystemTest, FailedOperationNeverReachesTheRealFile) {
   }
 }
 
+// A failed read that was announced may have been made already: the next Read must still get the
+// bytes after it, not the failed read's.
+TEST_F(FaultyFileSystemTest, FailedAnnouncedReadIsThrownAway) {
+  const std::string path = dir_ + "ACTIVITY.LOG";
+  std::ofstream(path, std::ios::binary) << "aaaabbbbcccc";
+  // Operation 1 opens the log; the reads are 2, 3 and 4.
+  FaultyFileSystem faulty(real_, FaultyFileSystem::FailAt(3, std::errc::io_error));
+  std::error_code error;
+  std::unique_ptr<InputFile> file = faulty.OpenInput(path, &error);
+  ASSERT_FALSE(error);
+  char blocks[3][4];
+  for (auto& block : blocks) file->ReadAhead(block, sizeof block, nullptr);
+  std::vector<std::string> reads;
+  for (auto& block : blocks) {
+    const std::size_t count = file->Read(block, sizeof block, &error);
+    reads.push_back(error ? "failed" : std::string(block, count));
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{"aaaa", "failed", "cccc"}));
+  // And nothing is left over for the next Read but the end of the file.
+  EXPECT_EQ(file->Read(blocks[0], sizeof blocks[0], &error), 0u);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(file->Close(), std::error_code());
+}
+
 TEST_F(FaultyFileSystemTest, FailedRemovalLeavesTheTemporaryFile) {
   FaultyFileSystem faulty(real_, [](int, FileOperation operation) {
     return operation == FileOperation::kRemoveTemporary ? std::make_error_code(std::errc::io_error)

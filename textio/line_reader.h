@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <vector>
 
 #include "base/file_system.h"
 #include "textio/special_byte_index.h"
@@ -74,7 +73,7 @@ class LineReader {
   void AnnounceReadsAhead();
   // The block the next read goes to, after block_ in turn.
   std::size_t NextBlockNumber() const;
-  // How much the next read asks for.
+  // How much a read not announced asks for.
   std::size_t NextReadSize() const;
 
   std::unique_ptr<InputFile> file_;  // null once closed
