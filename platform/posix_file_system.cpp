@@ -82,6 +82,20 @@ int StillNames(const std::string& path, int fd) {
   return byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino ? 1 : 0;
 }
 
+// One read(2), interrupted reads carried on.
+std::size_t ReadNow(int fd, char* into, std::size_t size, std::error_code* error) {
+  ssize_t count;
+  do {
+    count = ::read(fd, into, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) {
+    *error = LastError();
+    return 0;
+  }
+  error->clear();
+  return static_cast<std::size_t>(count);
+}
+
 class PosixInputFile : public InputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {
@@ -100,29 +114,20 @@ class PosixInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    ssize_t count;
-    if (readAhead_ != nullptr && readAhead_->Pending()) {
-      int readError = 0;
-      count = readAhead_->Collect(&readError);
-      errno = readError;
-    } else {
-      do {
-        count = ::read(fd_, into, size);
-      } while (count < 0 && errno == EINTR);
-    }
-    if (count < 0) {
-      *error = LastError();
-      return 0;
-    }
-    error->clear();
-    return static_cast<std::size_t>(count);
+    if (readAhead_ != nullptr && readAhead_->Pending()) return readAhead_->Collect(error);
+    return ReadNow(fd_, into, size, error);
   }
 
   // Only a file of a fixed size is read ahead: a pipe is read once the caller has waited for it,
   // watching for a stop signal.
   void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
     if (!sizeAtOpen_ || fd_ < 0) return;
-    if (readAhead_ == nullptr) readAhead_ = std::make_unique<ReadAheadThread>(fd_);
+    if (readAhead_ == nullptr) {
+      readAhead_ = std::make_unique<ReadAheadThread>(
+          [fd = fd_](char* to, std::size_t count, std::error_code* error) {
+            return ReadNow(fd, to, count, error);
+          });
+    }
     readAhead_->Start(into, size, std::move(afterRead));
   }
 

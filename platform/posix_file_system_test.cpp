@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/read_ahead_check.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -165,32 +166,6 @@ TEST_F(PosixFileSystemTest, DirectoryIsNoInput) {
   std::error_code error;
   EXPECT_EQ(files_.OpenInput(scratch_.path().string(), &error), nullptr);
   EXPECT_EQ(error, std::errc::is_a_directory);
-}
-
-// Reads the whole of file in blocks of `block` bytes, announcing every other read, and keeps
-// what each afterRead saw: the announced reads must give what plain reads would, and afterRead
-// must see the bytes already in place.
-struct ReadAheadOutcome {
-  std::string bytes;
-  std::string seenAfterReads;
-  int afterReads = 0;
-};
-ReadAheadOutcome ReadAnnouncingEveryOther(InputFile& file, std::size_t block) {
-  ReadAheadOutcome outcome;
-  std::vector<char> into(block);
-  for (int read = 0;; ++read) {
-    if (read % 2 == 1) {
-      file.ReadAhead(into.data(), block, [&](std::size_t count) {
-        outcome.seenAfterReads.append(into.data(), count);
-        ++outcome.afterReads;
-      });
-    }
-    std::error_code error;
-    const std::size_t count = file.Read(into.data(), block, &error);
-    EXPECT_FALSE(error) << error.message();
-    if (count == 0 || error) return outcome;
-    outcome.bytes.append(into.data(), count);
-  }
 }
 
 TEST_F(PosixFileSystemTest, ReadsAheadGiveWhatPlainReadsGive) {

@@ -1,22 +1,13 @@
 #include "platform/read_ahead_thread.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
+
+#include "platform/stop_signal.h"
 
 namespace vesperton {
 
-ReadAheadThread::ReadAheadThread(int fd) : fd_(fd) {
-  // The thread takes the signal mask of the one that starts it.
-  sigset_t all;
-  sigset_t before;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  thread_ = std::thread([this] { Run(); });
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
+ReadAheadThread::ReadAheadThread(ReadFunction read)
+    : read_(std::move(read)), thread_(StartThreadWithoutStopSignals([this] { Run(); })) {}
 
 ReadAheadThread::~ReadAheadThread() {
   {
@@ -37,7 +28,7 @@ void ReadAheadThread::Start(char* into, std::size_t size,
   changed_.notify_all();
 }
 
-ssize_t ReadAheadThread::Collect(int* error) {
+std::size_t ReadAheadThread::Collect(std::error_code* error) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !outcomes_.empty(); });
   const Outcome outcome = outcomes_.front();
@@ -57,14 +48,9 @@ void ReadAheadThread::Run() {
     // Behind the caller, this thread leaves the work after the read to it, which is waiting.
     const bool behind = !requests_.empty();
     lock.unlock();
-    ssize_t count;
-    do {
-      count = ::read(fd_, request.into, request.size);
-    } while (count < 0 && errno == EINTR);
-    const int error = count < 0 ? errno : 0;
-    if (count > 0 && request.afterRead && !behind) {
-      request.afterRead(static_cast<std::size_t>(count));
-    }
+    std::error_code error;
+    const std::size_t count = read_(request.into, request.size, &error);
+    if (!error && count > 0 && request.afterRead && !behind) request.afterRead(count);
     lock.lock();
     outcomes_.push_back({count, error});
     changed_.notify_all();

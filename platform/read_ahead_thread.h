@@ -1,23 +1,27 @@
 #ifndef VESPERTON_PLATFORM_READ_AHEAD_THREAD_H_
 #define VESPERTON_PLATFORM_READ_AHEAD_THREAD_H_
 
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace vesperton {
 
-// read(2) calls of one descriptor, made in order on a thread of their own, so that the kernel's
-// copy of the next blocks runs on another core while the caller works through the last one.
-// Signals are blocked on that thread: they reach the program's own thread, as before it existed.
+// Reads of one file, made in order on a thread of their own, so that the system's copy of the
+// next blocks runs on another core while the caller works through the last one. The stop
+// signals never reach that thread: they go to the program's own thread, as before it existed.
 class ReadAheadThread {
  public:
-  explicit ReadAheadThread(int fd);
+  // One blocking read of the file, interrupted reads carried on: the number of bytes read, 0 at
+  // the end of the file.
+  using ReadFunction = std::function<std::size_t(char* into, std::size_t size,
+                                                 std::error_code* error)>;
+
+  explicit ReadAheadThread(ReadFunction read);
   ~ReadAheadThread();  // waits for the read under way; the others are dropped
   ReadAheadThread(const ReadAheadThread&) = delete;
   ReadAheadThread& operator=(const ReadAheadThread&) = delete;
@@ -28,9 +32,8 @@ class ReadAheadThread {
   void Start(char* into, std::size_t size, std::function<void(std::size_t)> afterRead);
   // Whether a read was queued and not yet collected.
   bool Pending() const { return pending_ > 0; }
-  // Waits for the oldest read not yet collected: what read(2) returned, with errno's value in
-  // *error when it failed. Interrupted reads are carried on. REQUIRES: Pending().
-  ssize_t Collect(int* error);
+  // Waits for the oldest read not yet collected and gives its outcome. REQUIRES: Pending().
+  std::size_t Collect(std::error_code* error);
 
  private:
   struct Request {
@@ -39,13 +42,13 @@ class ReadAheadThread {
     std::function<void(std::size_t)> afterRead;
   };
   struct Outcome {
-    ssize_t count;
-    int error;
+    std::size_t count;
+    std::error_code error;
   };
 
   void Run();
 
-  const int fd_;
+  const ReadFunction read_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Request> requests_;  // guarded by mutex_, as are the two below

@@ -1,6 +1,9 @@
 #ifndef VESPERTON_PLATFORM_STOP_SIGNAL_H_
 #define VESPERTON_PLATFORM_STOP_SIGNAL_H_
 
+#include <functional>
+#include <thread>
+
 namespace vesperton {
 
 // Makes SIGINT, SIGTERM and SIGHUP record a stop request (base/stop_request.h) instead of ending
@@ -13,6 +16,10 @@ void InstallStopSignalHandlers();
 // right: the shell or batch script that started the program then sees that it was interrupted
 // (and a shell loop stops) rather than a plain exit status.
 [[noreturn]] void EndBySignal(int signalNumber);
+
+// Runs body on a new thread that the stop signals never interrupt: they reach the program's own
+// thread, which looks at the stop request, whatever other threads it has.
+std::thread StartThreadWithoutStopSignals(std::function<void()> body);
 
 }  // namespace vesperton
 

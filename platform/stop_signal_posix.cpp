@@ -1,9 +1,11 @@
 #include "platform/stop_signal.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <initializer_list>
+#include <utility>
 
 #include "base/stop_request.h"
 
@@ -39,6 +41,17 @@ void EndBySignal(int signalNumber) {
   raise(signalNumber);
   // Only a signal whose default is to go on gets here; none of the stop signals is one.
   _exit(128 + signalNumber);
+}
+
+std::thread StartThreadWithoutStopSignals(std::function<void()> body) {
+  // A new thread starts with the signal mask of the one that starts it.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  std::thread thread(std::move(body));
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
 }
 
 }  // namespace vesperton

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <utility>
 
 #include "base/stop_request.h"
 #include "platform/stop_signal.h"
@@ -44,5 +45,10 @@ void InstallStopSignalHandlers() {
 // The way the system's own handler ends a console program on every control event, so that cmd
 // and a batch file see an interrupted program ("^C", "Terminate batch job"), not a status of ours.
 void EndBySignal(int) { ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
+
+// Console control events come on a thread the system makes for them; no other thread sees them.
+std::thread StartThreadWithoutStopSignals(std::function<void()> body) {
+  return std::thread(std::move(body));
+}
 
 }  // namespace vesperton

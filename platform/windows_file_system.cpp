@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <thread>
 #include <utility>
 
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
+#include "platform/read_ahead_thread.h"
 #include "platform/windows_errors.h"
 
 namespace vesperton {
@@ -69,6 +71,19 @@ std::string RandomPart(std::mt19937_64& random) {
   return part;
 }
 
+// One ReadFile: the number of bytes read, 0 at the end of a file or of a pipe whose writer is
+// done.
+std::size_t ReadNow(HANDLE handle, char* into, std::size_t size, std::error_code* error) {
+  error->clear();
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (ReadFile(handle, into, wanted, &got, nullptr)) return got;
+  const DWORD failure = GetLastError();
+  if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) return 0;
+  *error = ErrorOf(failure);
+  return 0;
+}
+
 class WindowsInputFile : public InputFile {
  public:
   explicit WindowsInputFile(HANDLE handle) : handle_(handle) {
@@ -78,6 +93,7 @@ class WindowsInputFile : public InputFile {
     }
   }
   ~WindowsInputFile() override {
+    readAhead_.reset();  // a read under way ends before its handle closes
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   WindowsInputFile(const WindowsInputFile&) = delete;
@@ -86,14 +102,21 @@ class WindowsInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    error->clear();
-    DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (ReadFile(handle_, into, wanted, &got, nullptr)) return got;
-    const DWORD failure = GetLastError();
-    if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) return 0;  // the writer is done
-    *error = ErrorOf(failure);
-    return 0;
+    if (readAhead_ != nullptr && readAhead_->Pending()) return readAhead_->Collect(error);
+    return ReadNow(handle_, into, size, error);
+  }
+
+  // Only a file on a disk is read ahead: a pipe is read once the caller has waited for it,
+  // watching for a stop request.
+  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
+    if (!sizeAtOpen_ || handle_ == INVALID_HANDLE_VALUE) return;
+    if (readAhead_ == nullptr) {
+      readAhead_ = std::make_unique<ReadAheadThread>(
+          [handle = handle_](char* to, std::size_t count, std::error_code* error) {
+            return ReadNow(handle, to, count, error);
+          });
+    }
+    readAhead_->Start(into, size, std::move(afterRead));
   }
 
   // A pipe says how much it holds; nothing wakes a wait on it, so it is looked at now and then.
@@ -112,6 +135,7 @@ class WindowsInputFile : public InputFile {
   }
 
   std::error_code Close() override {
+    readAhead_.reset();
     const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
     return CloseHandle(handle) ? std::error_code() : LastError();
   }
@@ -119,6 +143,7 @@ class WindowsInputFile : public InputFile {
  private:
   HANDLE handle_;
   std::optional<std::uint64_t> sizeAtOpen_;
+  std::unique_ptr<ReadAheadThread> readAhead_;  // from the first ReadAhead on
 };
 
 class WindowsReplacementFile : public ReplacementFile {

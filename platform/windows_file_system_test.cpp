@@ -10,6 +10,7 @@
 
 #include "base/stop_error.h"
 #include "gtest/gtest.h"
+#include "testing/read_ahead_check.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -133,6 +134,21 @@ TEST_F(WindowsFileSystemTest, InputIsReadToItsSizeAtOpen) {
   EXPECT_EQ(log->Read(buffer, sizeof buffer, &error), 0u);
   EXPECT_FALSE(error);
   EXPECT_FALSE(log->Close());
+}
+
+TEST_F(WindowsFileSystemTest, ReadsAheadGiveWhatPlainReadsGive) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 10000; ++i) bytes += std::to_string(i) + "\r\n";
+  Write("ACTIVITY.LOG", bytes);
+  std::error_code error;
+  auto file = files_.OpenInput(PathOf("ACTIVITY.LOG"), &error);
+  ASSERT_TRUE(file) << error.message();
+  const ReadAheadOutcome outcome = ReadAnnouncingEveryOther(*file, 3000);
+  EXPECT_EQ(outcome.bytes, bytes);
+  // Reads 2 and 4 of 4 (3000, 3000, 3000, the rest) were announced.
+  EXPECT_EQ(outcome.afterReads, 2);
+  EXPECT_EQ(outcome.seenAfterReads, bytes.substr(3000, 3000) + bytes.substr(9000));
+  EXPECT_FALSE(file->Close());
 }
 
 TEST_F(WindowsFileSystemTest, InputThatCannotBeOpenedSaysWhy) {
