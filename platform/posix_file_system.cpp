@@ -66,7 +66,7 @@ struct TemporaryNames {
 };
 
 mode_t NewFileMode() {
-  // umask can only be read by setting it; the programs are single-threaded here.
+  // umask can only be read by setting it; no other thread of the programs creates files.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

@@ -18,8 +18,8 @@ class ReadAheadThread {
  public:
   // One blocking read of the file, interrupted reads carried on: the number of bytes read, 0 at
   // the end of the file.
-  using ReadFunction = std::function<std::size_t(char* into, std::size_t size,
-                                                 std::error_code* error)>;
+  using ReadFunction =
+      std::function<std::size_t(char* into, std::size_t size, std::error_code* error)>;
 
   explicit ReadAheadThread(ReadFunction read);
   ~ReadAheadThread();  // waits for the read under way; the others are dropped

@@ -98,7 +98,7 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t nextSpecial_ = 0;  // where the current block's index is at
-  std::string spill_;  // the last line, when it was gathered
+  std::string spill_;            // the last line, when it was gathered
   // Bytes still to be read from a file of a fixed size; -1 when the input is read to its end.
   std::int64_t remaining_;
   // Bytes of such a file no read has asked for yet, announced or made; -1 as remaining_.

@@ -34,8 +34,8 @@ std::vector<std::size_t> IndexedPositions(const std::string& bytes, std::size_t 
 
 TEST(SpecialByteIndex, AgreesWithAPlainSearchOnRandomBytes) {
   // The special bytes, bytes just around them (which a wrong comparison would take), plain text.
-  const char kBytes[] = {'\r', '\n', '\0', '\x1a', '\x19', '\x1b', '\x0c', '\x0e', '\t', '\xff',
-                         '\x8d', '\x8a', 'a'};
+  const char kBytes[] = {'\r',   '\n', '\0',   '\x1a', '\x19', '\x1b', '\x0c',
+                         '\x0e', '\t', '\xff', '\x8d', '\x8a', 'a'};
   std::mt19937 random(12);
   for (int round = 0; round < 200; ++round) {
     // From sparse line ends to nothing but special bytes, which overflows the smallest index.
@@ -47,8 +47,8 @@ TEST(SpecialByteIndex, AgreesWithAPlainSearchOnRandomBytes) {
     }
     const std::size_t from = bytes.empty() ? 0 : random() % 70 % bytes.size();
     for (const std::size_t capacity : {std::size_t{0}, std::size_t{200}, std::size_t{4096}}) {
-      SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", from " << from
-                                      << ", bytes " << testing::PrintToString(bytes));
+      SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", from " << from << ", bytes "
+                                      << testing::PrintToString(bytes));
       SpecialByteIndex index(capacity);
       EXPECT_EQ(IndexedPositions(bytes, from, &index), PlainPositions(bytes, from));
     }
