@@ -8,7 +8,7 @@
 
 #include "base/stop_error.h"
 #include "base/stop_request.h"
-#include "textio/special_byte_index.h"
+#include "textio/line_end_index.h"
 
 namespace vesperton {
 namespace {
@@ -183,7 +183,7 @@ void LineReader::AllocateBlocks() {
   for (std::size_t i = 0; i < kBlockCount; ++i) indexes_.emplace_back(capacity);
 }
 
-// The file may fetch the next blocks, and index their special bytes, while the lines of this one
+// The file may fetch the next blocks, and index their line control bytes, while the lines of this one
 // are worked on. A block and its index are the reading thread's until the Read that collects
 // them returns; an index it left empty is built as the lines need it. Only a file of a known size
 // is read ahead: a pipe is read once it has bytes.
@@ -194,7 +194,7 @@ void LineReader::AnnounceReadsAhead() {
     unannounced_ -= static_cast<std::int64_t>(size);
     announcedSizes_[number] = size;
     char* const into = buffer_.get() + number * blockSize_;
-    SpecialByteIndex* const index = &indexes_[number];
+    LineEndIndex* const index = &indexes_[number];
     index->Clear();
     file_->ReadAhead(into, size,
                      [into, index](std::size_t count) { index->Build(into, 0, count); });
@@ -211,7 +211,7 @@ std::size_t LineReader::NextReadSize() const {
 }
 
 std::size_t LineReader::NextSpecial() {
-  SpecialByteIndex& index = indexes_[blockNumber_];
+  LineEndIndex& index = indexes_[blockNumber_];
   for (;;) {
     for (; nextSpecial_ < index.size(); ++nextSpecial_) {
       const std::size_t special = index[nextSpecial_];

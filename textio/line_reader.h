@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "textio/special_byte_index.h"
+#include "textio/line_end_index.h"
 
 namespace vesperton {
 
@@ -82,7 +82,7 @@ class LineReader {
   // The blocks, allocated at the first read: the one pos_ and end_ count in, the one the last
   // line handed out may still lie in (it stays whole until the next ReadLine), and those the
   // file reads ahead into meanwhile: two, so that a moment's delay of the reading thread does
-  // not hold up the lines. Each has an index of its special bytes.
+  // not hold up the lines. Each has an index of its line control bytes.
   static constexpr std::size_t kReadsAhead = 2;
   static constexpr std::size_t kBlockCount = 2 + kReadsAhead;
   // Positions one index holds at a time: a default block's of lines 32 bytes long on average.
@@ -90,7 +90,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   // A move of the reader leaves the blocks and indexes where they are: a read ahead may be
   // filling one.
-  std::vector<SpecialByteIndex> indexes_;
+  std::vector<LineEndIndex> indexes_;
   std::size_t announced_ = 0;  // reads announced and not yet collected, into the next blocks
   std::array<std::size_t, kBlockCount> announcedSizes_{};  // what each block's read asks for
   std::size_t blockNumber_ = 0;

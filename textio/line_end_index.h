@@ -1,5 +1,5 @@
-#ifndef VESPERTON_TEXTIO_SPECIAL_BYTE_INDEX_H_
-#define VESPERTON_TEXTIO_SPECIAL_BYTE_INDEX_H_
+#ifndef VESPERTON_TEXTIO_LINE_END_INDEX_H_
+#define VESPERTON_TEXTIO_LINE_END_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -7,21 +7,21 @@
 
 namespace vesperton {
 
-// Whether a byte of the log ends a line or is dropped from one: CR, LF, NUL and the 0x1A end
-// mark. Nearly every line of a log holds only its CR LF of these.
-inline bool IsSpecialByte(char byte) {
+// Whether a byte of the log is a line control byte, one that ends a line or is dropped from it:
+// CR, LF, NUL and the 0x1A end mark. Nearly every line of a log holds only its CR LF of these.
+inline bool IsLineControlByte(char byte) {
   return byte == '\r' || byte == '\n' || byte == '\0' || byte == '\x1a';
 }
 
-// The positions of the special bytes in a stretch of a block, found ahead of the lines, so that
-// the reader takes each line end from a list instead of searching for it: a search stops at
+// The positions of the line control bytes in a stretch of a block, found ahead of the lines, so
+// that the reader takes each line end from a list instead of searching for it: a search stops at
 // a point no processor can foresee, a list does not. Building it is plain work on bytes and may
-// run on another thread than the reading of lines, as long as the two never share an index
-// at the same time.
-class SpecialByteIndex {
+// run on another thread than the reading of lines, as long as the two never share an index at
+// the same time.
+class LineEndIndex {
  public:
   // capacity: how many positions one Build may keep; at least kMinimumCapacity.
-  explicit SpecialByteIndex(std::size_t capacity);
+  explicit LineEndIndex(std::size_t capacity);
 
   static constexpr std::size_t kMinimumCapacity = 128;
 
@@ -49,4 +49,4 @@ class SpecialByteIndex {
 
 }  // namespace vesperton
 
-#endif  // VESPERTON_TEXTIO_SPECIAL_BYTE_INDEX_H_
+#endif  // VESPERTON_TEXTIO_LINE_END_INDEX_H_

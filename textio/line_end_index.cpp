@@ -1,4 +1,4 @@
-#include "textio/special_byte_index.h"
+#include "textio/line_end_index.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -11,8 +11,8 @@ namespace vesperton {
 namespace {
 
 #ifdef __SSE2__
-// Bit i set when byte i of the sixteen at `from` is special.
-unsigned SpecialBits16(const char* from) {
+// Bit i set when byte i of the sixteen at `from` is a line control byte.
+unsigned ControlBits16(const char* from) {
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
@@ -21,26 +21,26 @@ unsigned SpecialBits16(const char* from) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lineEnd, other)));
 }
 
-// Bit i set when byte i of the 64 at `from` is special.
-std::uint64_t SpecialBits(const char* from) {
-  return std::uint64_t{SpecialBits16(from)} | std::uint64_t{SpecialBits16(from + 16)} << 16 |
-         std::uint64_t{SpecialBits16(from + 32)} << 32 |
-         std::uint64_t{SpecialBits16(from + 48)} << 48;
+// Bit i set when byte i of the 64 at `from` is a line control byte.
+std::uint64_t ControlBits(const char* from) {
+  return std::uint64_t{ControlBits16(from)} | std::uint64_t{ControlBits16(from + 16)} << 16 |
+         std::uint64_t{ControlBits16(from + 32)} << 32 |
+         std::uint64_t{ControlBits16(from + 48)} << 48;
 }
 #endif
 
 }  // namespace
 
-SpecialByteIndex::SpecialByteIndex(std::size_t capacity)
+LineEndIndex::LineEndIndex(std::size_t capacity)
     : capacity_(std::max(capacity, kMinimumCapacity)),
       positions_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + kChunk)) {}
 
-void SpecialByteIndex::Clear() {
+void LineEndIndex::Clear() {
   size_ = 0;
   indexedTo_ = 0;
 }
 
-void SpecialByteIndex::Build(const char* block, std::size_t from, std::size_t end) {
+void LineEndIndex::Build(const char* block, std::size_t from, std::size_t end) {
   std::uint32_t* const first = positions_.get();
   std::uint32_t* next = first;
   std::uint32_t* const full = first + capacity_;
@@ -50,7 +50,7 @@ void SpecialByteIndex::Build(const char* block, std::size_t from, std::size_t en
   // line ends, and so most take no branch that depends on the log's bytes.
   for (; end - from >= kChunk && full - next >= static_cast<std::ptrdiff_t>(kChunk);
        from += kChunk) {
-    std::uint64_t bits = SpecialBits(block + from);
+    std::uint64_t bits = ControlBits(block + from);
     for (int i = 0; i < 4; ++i) {
       *next = static_cast<std::uint32_t>(from + std::countr_zero(bits | std::uint64_t{1} << 63));
       next += bits != 0;
@@ -66,7 +66,7 @@ void SpecialByteIndex::Build(const char* block, std::size_t from, std::size_t en
   const std::size_t byteByByteTo = end;
 #endif
   for (; from < byteByByteTo && next < full; ++from) {
-    if (IsSpecialByte(block[from])) *next++ = static_cast<std::uint32_t>(from);
+    if (IsLineControlByte(block[from])) *next++ = static_cast<std::uint32_t>(from);
   }
   size_ = static_cast<std::size_t>(next - first);
   indexedTo_ = from;

@@ -1,4 +1,4 @@
-#include "textio/special_byte_index.h"
+#include "textio/line_end_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 namespace vesperton {
 namespace {
 
-// The positions of the special bytes of bytes[from, end), one byte at a time: the judge.
+// The positions of the line control bytes of bytes[from, end), one byte at a time: the judge.
 std::vector<std::size_t> PlainPositions(const std::string& bytes, std::size_t from) {
   std::vector<std::size_t> positions;
   for (std::size_t at = from; at < bytes.size(); ++at) {
-    if (IsSpecialByte(bytes[at])) positions.push_back(at);
+    if (IsLineControlByte(bytes[at])) positions.push_back(at);
   }
   return positions;
 }
 
 // Every position from `from` on, however many builds the capacity takes.
 std::vector<std::size_t> IndexedPositions(const std::string& bytes, std::size_t from,
-                                          SpecialByteIndex* index) {
+                                          LineEndIndex* index) {
   std::vector<std::size_t> positions;
   index->Clear();
   while (from < bytes.size()) {
@@ -32,13 +32,14 @@ std::vector<std::size_t> IndexedPositions(const std::string& bytes, std::size_t 
   return positions;
 }
 
-TEST(SpecialByteIndex, AgreesWithAPlainSearchOnRandomBytes) {
-  // The special bytes, bytes just around them (which a wrong comparison would take), plain text.
+TEST(LineEndIndex, AgreesWithAPlainSearchOnRandomBytes) {
+  // The line control bytes, bytes just around them (which a wrong comparison would take), plain
+  // text.
   const char kBytes[] = {'\r',   '\n', '\0',   '\x1a', '\x19', '\x1b', '\x0c',
                          '\x0e', '\t', '\xff', '\x8d', '\x8a', 'a'};
   std::mt19937 random(12);
   for (int round = 0; round < 200; ++round) {
-    // From sparse line ends to nothing but special bytes, which overflows the smallest index.
+    // From sparse line ends to nothing but line control bytes, which overflows the smallest index.
     const int plainShare = round % 4 == 0 ? 0 : round % 4 == 1 ? 50 : 95;
     std::string bytes;
     for (std::size_t length = random() % 1200; bytes.size() < length;) {
@@ -49,19 +50,19 @@ TEST(SpecialByteIndex, AgreesWithAPlainSearchOnRandomBytes) {
     for (const std::size_t capacity : {std::size_t{0}, std::size_t{200}, std::size_t{4096}}) {
       SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", from " << from << ", bytes "
                                       << testing::PrintToString(bytes));
-      SpecialByteIndex index(capacity);
+      LineEndIndex index(capacity);
       EXPECT_EQ(IndexedPositions(bytes, from, &index), PlainPositions(bytes, from));
     }
   }
 }
 
-TEST(SpecialByteIndex, KeepsWithinItsCapacityAndResumesWhereItStopped) {
+TEST(LineEndIndex, KeepsWithinItsCapacityAndResumesWhereItStopped) {
   const std::string bytes(1000, '\r');
-  SpecialByteIndex index(SpecialByteIndex::kMinimumCapacity);
+  LineEndIndex index(LineEndIndex::kMinimumCapacity);
   index.Build(bytes.data(), 0, bytes.size());
-  EXPECT_LE(index.size(), SpecialByteIndex::kMinimumCapacity);
+  EXPECT_LE(index.size(), LineEndIndex::kMinimumCapacity);
   ASSERT_GT(index.size(), 0u);
-  EXPECT_EQ(index.indexedTo(), index.size());  // every byte special: one position per byte
+  EXPECT_EQ(index.indexedTo(), index.size());  // every byte a CR: one position per byte
   EXPECT_EQ(index[index.size() - 1], index.size() - 1);
   index.Clear();
   EXPECT_EQ(index.size(), 0u);
