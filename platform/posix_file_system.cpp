@@ -98,14 +98,18 @@ std::size_t ReadNow(int fd, char* into, std::size_t size, std::error_code* error
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {
+  explicit PosixInputFile(int fd)
+      : fd_(fd),
+        reads_([fd](char* into, std::size_t size, std::error_code* error) {
+          return ReadNow(fd, into, size, error);
+        }) {
     struct stat status;
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(status.st_size);
     }
   }
   ~PosixInputFile() override {
-    readAhead_.reset();  // a read under way ends before its descriptor closes
+    reads_.Stop();  // a read under way ends before its descriptor closes
     if (fd_ >= 0) ::close(fd_);
   }
   PosixInputFile(const PosixInputFile&) = delete;
@@ -114,21 +118,13 @@ class PosixInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    if (readAhead_ != nullptr && readAhead_->Pending()) return readAhead_->Collect(error);
-    return ReadNow(fd_, into, size, error);
+    return reads_.Read(into, size, error);
   }
 
   // Only a file of a fixed size is read ahead: a pipe is read once the caller has waited for it,
   // watching for a stop signal.
   void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
-    if (!sizeAtOpen_ || fd_ < 0) return;
-    if (readAhead_ == nullptr) {
-      readAhead_ = std::make_unique<ReadAheadThread>(
-          [fd = fd_](char* to, std::size_t count, std::error_code* error) {
-            return ReadNow(fd, to, count, error);
-          });
-    }
-    readAhead_->Start(into, size, std::move(afterRead));
+    if (sizeAtOpen_ && fd_ >= 0) reads_.Start(into, size, std::move(afterRead));
   }
 
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
@@ -137,15 +133,15 @@ class PosixInputFile : public InputFile {
   }
 
   std::error_code Close() override {
-    readAhead_.reset();
+    reads_.Stop();
     // The descriptor is gone whatever close says; it must not be closed twice.
     return ::close(std::exchange(fd_, -1)) == 0 ? std::error_code() : LastError();
   }
 
  private:
   int fd_;
+  ReadAheadThread reads_;
   std::optional<std::uint64_t> sizeAtOpen_;
-  std::unique_ptr<ReadAheadThread> readAhead_;  // from the first ReadAhead on
 };
 
 class PosixReplacementFile : public ReplacementFile {

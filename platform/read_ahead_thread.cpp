@@ -6,20 +6,25 @@
 
 namespace vesperton {
 
-ReadAheadThread::ReadAheadThread(ReadFunction read)
-    : read_(std::move(read)), thread_(StartThreadWithoutStopSignals([this] { Run(); })) {}
+ReadAheadThread::ReadAheadThread(ReadFunction read) : read_(std::move(read)) {}
 
-ReadAheadThread::~ReadAheadThread() {
+void ReadAheadThread::Stop() {
+  if (!thread_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
   }
   changed_.notify_all();
   thread_.join();
+  requests_.clear();
+  outcomes_.clear();
+  pending_ = 0;
+  quit_ = false;
 }
 
 void ReadAheadThread::Start(char* into, std::size_t size,
                             std::function<void(std::size_t)> afterRead) {
+  if (!thread_.joinable()) thread_ = StartThreadWithoutStopSignals([this] { Run(); });
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back({into, size, std::move(afterRead)});
@@ -28,7 +33,8 @@ void ReadAheadThread::Start(char* into, std::size_t size,
   changed_.notify_all();
 }
 
-std::size_t ReadAheadThread::Collect(std::error_code* error) {
+std::size_t ReadAheadThread::Read(char* into, std::size_t size, std::error_code* error) {
+  if (pending_ == 0) return read_(into, size, error);
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !outcomes_.empty(); });
   const Outcome outcome = outcomes_.front();

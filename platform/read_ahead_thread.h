@@ -11,9 +11,10 @@
 
 namespace vesperton {
 
-// Reads of one file, made in order on a thread of their own, so that the system's copy of the
-// next blocks runs on another core while the caller works through the last one. The stop
-// signals never reach that thread: they go to the program's own thread, as before it existed.
+// The reads of one file: made at once, or ahead, in order, on a thread of their own, so that the
+// system's copy of the next blocks runs on another core while the caller works through the last
+// one. The thread starts with the first read ahead. The stop signals never reach it: they go to
+// the program's own thread, as before it existed.
 class ReadAheadThread {
  public:
   // One blocking read of the file, interrupted reads carried on: the number of bytes read, 0 at
@@ -22,18 +23,20 @@ class ReadAheadThread {
       std::function<std::size_t(char* into, std::size_t size, std::error_code* error)>;
 
   explicit ReadAheadThread(ReadFunction read);
-  ~ReadAheadThread();  // waits for the read under way; the others are dropped
+  ~ReadAheadThread() { Stop(); }
   ReadAheadThread(const ReadAheadThread&) = delete;
   ReadAheadThread& operator=(const ReadAheadThread&) = delete;
 
-  // Queues a read of at most size bytes into `into`. afterRead (when set) runs on this thread
+  // Queues a read of at most size bytes into `into`. afterRead (when set) runs on the thread
   // once they are there, unless the read fails or other reads are already waiting (the caller,
-  // who is then waiting for this thread, does that work faster itself).
+  // who is then waiting for the thread, does that work faster itself).
   void Start(char* into, std::size_t size, std::function<void(std::size_t)> afterRead);
-  // Whether a read was queued and not yet collected.
-  bool Pending() const { return pending_ > 0; }
-  // Waits for the oldest read not yet collected and gives its outcome. REQUIRES: Pending().
-  std::size_t Collect(std::error_code* error);
+  // The outcome of the oldest read queued and not yet collected, waited for; without one, a read
+  // of into and size made now.
+  std::size_t Read(char* into, std::size_t size, std::error_code* error);
+  // Waits for the read under way and drops the others; the thread ends. For before the file
+  // closes.
+  void Stop();
 
  private:
   struct Request {

@@ -86,14 +86,18 @@ std::size_t ReadNow(HANDLE handle, char* into, std::size_t size, std::error_code
 
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {
+  explicit WindowsInputFile(HANDLE handle)
+      : handle_(handle),
+        reads_([handle](char* into, std::size_t size, std::error_code* error) {
+          return ReadNow(handle, into, size, error);
+        }) {
     LARGE_INTEGER size{};
     if (GetFileType(handle_) == FILE_TYPE_DISK && GetFileSizeEx(handle_, &size)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(size.QuadPart);
     }
   }
   ~WindowsInputFile() override {
-    readAhead_.reset();  // a read under way ends before its handle closes
+    reads_.Stop();  // a read under way ends before its handle closes
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   WindowsInputFile(const WindowsInputFile&) = delete;
@@ -102,21 +106,15 @@ class WindowsInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    if (readAhead_ != nullptr && readAhead_->Pending()) return readAhead_->Collect(error);
-    return ReadNow(handle_, into, size, error);
+    return reads_.Read(into, size, error);
   }
 
   // Only a file on a disk is read ahead: a pipe is read once the caller has waited for it,
   // watching for a stop request.
   void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
-    if (!sizeAtOpen_ || handle_ == INVALID_HANDLE_VALUE) return;
-    if (readAhead_ == nullptr) {
-      readAhead_ = std::make_unique<ReadAheadThread>(
-          [handle = handle_](char* to, std::size_t count, std::error_code* error) {
-            return ReadNow(handle, to, count, error);
-          });
+    if (sizeAtOpen_ && handle_ != INVALID_HANDLE_VALUE) {
+      reads_.Start(into, size, std::move(afterRead));
     }
-    readAhead_->Start(into, size, std::move(afterRead));
   }
 
   // A pipe says how much it holds; nothing wakes a wait on it, so it is looked at now and then.
@@ -135,15 +133,15 @@ class WindowsInputFile : public InputFile {
   }
 
   std::error_code Close() override {
-    readAhead_.reset();
+    reads_.Stop();
     const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
     return CloseHandle(handle) ? std::error_code() : LastError();
   }
 
  private:
   HANDLE handle_;
+  ReadAheadThread reads_;
   std::optional<std::uint64_t> sizeAtOpen_;
-  std::unique_ptr<ReadAheadThread> readAhead_;  // from the first ReadAhead on
 };
 
 class WindowsReplacementFile : public ReplacementFile {

@@ -114,6 +114,14 @@ RunResult RunWith(BoardDirectory& board, const BuiltProgram& program,
   return result;
 }
 
+// The run nothing disturbs, on a board with the log, the old bulletin and a leftover: what each
+// failure or kill is measured against.
+RunResult CleanRun(BoardDirectory& board, const std::string& log, const BuiltProgram& program) {
+  board.WriteFile("ACTIVITY.LOG", log);
+  SetUpBoard(board);
+  return RunWith(board, program, nullptr);
+}
+
 std::size_t Count(const std::vector<FileOperation>& operations, FileOperation kind) {
   return static_cast<std::size_t>(std::count(operations.begin(), operations.end(), kind));
 }
@@ -128,9 +136,7 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
   for (const BuiltProgram& program : kBuiltPrograms) {
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
-    board.WriteFile("ACTIVITY.LOG", log);
-    SetUpBoard(board);
-    const RunResult clean = RunWith(board, program, nullptr);
+    const RunResult clean = CleanRun(board, log, program);
     ASSERT_EQ(clean.status, 0) << clean.stop;
     const std::string newBulletin = board.ReadFile("BULL5.BBS");
     ASSERT_NE(newBulletin, kOldBulletin);
@@ -202,9 +208,7 @@ TEST(EveryFailure, KillBeforeEachFileOperationLeavesOldOrNewAndTheNextRunTidiesU
   for (const BuiltProgram& program : kBuiltPrograms) {
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
-    board.WriteFile("ACTIVITY.LOG", log);
-    SetUpBoard(board);
-    const RunResult clean = RunWith(board, program, nullptr);
+    const RunResult clean = CleanRun(board, log, program);
     ASSERT_EQ(clean.status, 0) << clean.stop;
     const std::string newBulletin = board.ReadFile("BULL5.BBS");
     const std::vector<FileOperation>& operations = clean.operations;
