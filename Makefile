@@ -34,10 +34,10 @@ installed:
 
 # Ends by naming every skipped test with its reason, and how many were skipped.
 test: build
-	bash tools/run_tests.sh $(BUILD) -j $(JOBS)
+	bash scripts/run_tests.sh $(BUILD) -j $(JOBS)
 
 demo: programs
-	bash tools/demo.sh $(BUILD)
+	bash scripts/demo.sh $(BUILD)
 
 install: installed
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -62,7 +62,7 @@ ASAN_BUILD ?= build-asan
 asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVESPERTON_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=verify_asan_link_order=0 bash tools/run_tests.sh $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=verify_asan_link_order=0 bash scripts/run_tests.sh $(ASAN_BUILD) -j $(JOBS)
 
 # Runs the log fuzzer for FUZZ_SECONDS (default 60). The corpus it grows stays in the build
 # directory, so the next run starts from there; fuzz/seeds holds the hand-written start.
@@ -81,7 +81,7 @@ clean:
 
 # The Windows programs, cross-built with MinGW-w64 into build-windows/bin/*.exe, and their
 # suite under Wine. The test list is read at build time by running the test program, so the
-# Wine server runs for the build too (tools/wine_server.sh); ctest starts and stops its own.
+# Wine server runs for the build too (scripts/wine_server.sh); ctest starts and stops its own.
 WINDOWS_BUILD ?= build-windows
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all
 WINDOWS_PROGRAMS = vsprtnsm vesprton suncours bbsview
@@ -95,14 +95,14 @@ windows:
 
 # The native sample-log maker and programs serve the cross-check of the bulletins.
 windows-test: windows build
-	$(WINE_ENV) bash tools/wine_server.sh start
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) || { $(WINE_ENV) bash tools/wine_server.sh stop; exit 1; }
-	$(WINE_ENV) bash tools/wine_server.sh stop
-	bash tools/run_tests.sh $(WINDOWS_BUILD) -j $(JOBS) --timeout $(WINDOWS_TEST_TIMEOUT)
-	$(WINE_ENV) bash tools/windows_same_bulletins.sh $(BUILD)/bin $(WINDOWS_BUILD)/bin
+	$(WINE_ENV) bash scripts/wine_server.sh start
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) || { $(WINE_ENV) bash scripts/wine_server.sh stop; exit 1; }
+	$(WINE_ENV) bash scripts/wine_server.sh stop
+	bash scripts/run_tests.sh $(WINDOWS_BUILD) -j $(JOBS) --timeout $(WINDOWS_TEST_TIMEOUT)
+	$(WINE_ENV) bash scripts/windows_same_bulletins.sh $(BUILD)/bin $(WINDOWS_BUILD)/bin
 
 # A zip for the sysop of a Windows board: the programs, the manual pages as text, a README.
 windows-package: windows
-	bash tools/windows_package.sh $(WINDOWS_BUILD)
+	bash scripts/windows_package.sh $(WINDOWS_BUILD)
 
 .PHONY: windows windows-test windows-package

@@ -30,10 +30,10 @@
 #include "base/stop_error.h"
 #include "bench/big_log.h"
 #include "platform/posix_file_system.h"
-#include "platform/transcript_display.h"
+#include "console/transcript_display.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
-#include "scrnutil/display.h"
+#include "console/display.h"
 #include "testing/fake_clock.h"
 #include "testing/scratch_directory.h"
 

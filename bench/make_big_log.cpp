@@ -11,7 +11,7 @@
 
 #include "base/stop_error.h"
 #include "bench/big_log.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace {
 

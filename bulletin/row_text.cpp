@@ -1,8 +1,8 @@
 #include "bulletin/row_text.h"
 
 #include "bulletin/frame_text.h"
-#include "textio/number_text.h"
-#include "textio/text_ops.h"
+#include "text/number_text.h"
+#include "text/text_ops.h"
 
 namespace vesperton {
 namespace {

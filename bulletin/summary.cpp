@@ -1,7 +1,7 @@
 #include "bulletin/summary.h"
 
 #include "bulletin/frame_text.h"
-#include "textio/number_text.h"
+#include "text/number_text.h"
 
 namespace vesperton {
 

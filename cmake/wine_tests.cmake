@@ -10,8 +10,8 @@ set(VESPERTON_WINE_ENVIRONMENT
 set_target_properties(vesperton_tests PROPERTIES CROSSCOMPILING_EMULATOR
   "/usr/bin/env;${VESPERTON_WINE_ENVIRONMENT};${CMAKE_CROSSCOMPILING_EMULATOR}")
 
-add_test(NAME WineStart COMMAND bash ${CMAKE_SOURCE_DIR}/tools/wine_server.sh start)
-add_test(NAME WineStop COMMAND bash ${CMAKE_SOURCE_DIR}/tools/wine_server.sh stop)
+add_test(NAME WineStart COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine_server.sh start)
+add_test(NAME WineStop COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine_server.sh stop)
 set_tests_properties(WineStart PROPERTIES FIXTURES_SETUP Wine
                      ENVIRONMENT "${VESPERTON_WINE_ENVIRONMENT}")
 set_tests_properties(WineStop PROPERTIES FIXTURES_CLEANUP Wine
@@ -25,6 +25,6 @@ gtest_discover_tests(vesperton_tests
 # The built programs as a sysop runs them: under libfaketime, on logs of every kind, output
 # redirected; bulletins, transcripts, stop messages and exit statuses.
 add_test(NAME WindowsEndToEnd
-         COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows_end_to_end.sh ${CMAKE_BINARY_DIR}/bin)
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/windows_end_to_end.sh ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(WindowsEndToEnd PROPERTIES FIXTURES_REQUIRED Wine
                      ENVIRONMENT "${VESPERTON_WINE_ENVIRONMENT}")

@@ -21,7 +21,7 @@ for page in "$pages"/*.1; do
   fi
 done
 
-for program in vsprtnsm vesprton suncours; do
+for program in vsprtnsm vesprton suncours bbsview bbsreport; do
   # The page as plain text, without bold or underlining.
   text=$(groff -mandoc -Tascii -P-cbou "$pages/$program.1" 2> /dev/null)
   options=$("$bin/$program" --help | sed -n 's/^  \(--[a-z]*\).*/\1/p')

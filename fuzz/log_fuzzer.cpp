@@ -22,8 +22,8 @@
 #include "platform/posix_file_system.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
-#include "scan/command_line.h"
-#include "scrnutil/display.h"
+#include "programs/command_line.h"
+#include "console/display.h"
 #include "testing/fake_clock.h"
 #include "testing/scratch_directory.h"
 

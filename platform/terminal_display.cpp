@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/terminal_events.h"
 
 namespace vesperton {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "scrnutil/display.h"
-#include "scrnutil/screen.h"
+#include "console/display.h"
+#include "console/screen.h"
 
 namespace vesperton {
 

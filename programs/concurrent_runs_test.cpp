@@ -13,7 +13,7 @@
 #include "testing/fake_clock.h"
 #include "testing/local_file_system.h"
 #include "testing/run_fixture.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {

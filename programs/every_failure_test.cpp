@@ -22,7 +22,7 @@
 #include "testing/built_programs.h"
 #include "testing/faulty_file_system.h"
 #include "testing/run_fixture.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {

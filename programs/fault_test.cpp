@@ -28,8 +28,8 @@
 #include "testing/built_programs.h"
 #include "testing/run_fixture.h"
 #include "testing/scratch_directory.h"
-#include "textio/line_reader.h"
-#include "tools/sample_log.h"
+#include "log/line_reader.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {

@@ -9,10 +9,10 @@
 #include "programs/status_screen.h"
 #include "programs/summary_screen_lines.h"
 #include "scan/call_scanner.h"
-#include "scan/command_line.h"
+#include "programs/command_line.h"
 #include "scan/report_dates.h"
-#include "textio/bulletin_writer.h"
-#include "textio/line_reader.h"
+#include "bulletin/bulletin_writer.h"
+#include "log/line_reader.h"
 
 namespace vesperton {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/file_system.h"
 #include "base/speaker.h"
 #include "programs/variant.h"
-#include "scrnutil/display.h"
+#include "console/display.h"
 
 namespace vesperton {
 

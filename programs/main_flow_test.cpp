@@ -5,7 +5,7 @@
 #include "programs/variant.h"
 #include "testing/readable_bytes.h"
 #include "testing/run_fixture.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {

@@ -10,7 +10,7 @@
 #include "testing/built_programs.h"
 #include "testing/readable_bytes.h"
 #include "testing/run_fixture.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {

@@ -13,10 +13,10 @@
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_display.h"
-#include "platform/transcript_display.h"
+#include "console/transcript_display.h"
 #include "programs/main_flow.h"
 #include "programs/usage_text.h"
-#include "scan/program_options.h"
+#include "programs/program_options.h"
 
 namespace vesperton {
 namespace {
@@ -89,25 +89,19 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
   }
 }
 
-// --help and --version: the text on standard output, exit 0, or 1 when it could not be written.
-int Print(const std::string& text) {
-  const bool written = std::fputs(text.c_str(), stdout) >= 0;
-  return std::fflush(stdout) == 0 && written ? 0 : 1;
-}
-
 }  // namespace
 
 int ProgramMain(const Variant& variant, int argc, char** argv) {
   const ProgramOptions options = ReadProgramOptions(argc, argv);
   switch (options.action) {
-    case ProgramAction::ShowHelp:
-      return Print(HelpText(variant));
-    case ProgramAction::ShowVersion:
-      return Print(VersionText(variant));
-    case ProgramAction::UsageError:
-      std::fputs(UsageErrorText(variant, options.usageError).c_str(), stderr);
+    case CommandLineAction::ShowHelp:
+      return PrintToStandardOutput(HelpText(variant));
+    case CommandLineAction::ShowVersion:
+      return PrintToStandardOutput(VersionText(CommandName(variant), variant.startCopyright));
+    case CommandLineAction::UsageError:
+      std::fputs(UsageErrorText(CommandName(variant), options.usageError).c_str(), stderr);
       return 2;
-    case ProgramAction::Run:
+    case CommandLineAction::Run:
       break;
   }
   InstallStopSignalHandlers();

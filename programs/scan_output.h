@@ -9,7 +9,7 @@
 #include "programs/status_screen.h"
 #include "programs/variant.h"
 #include "scan/call_scanner.h"
-#include "textio/bulletin_writer.h"
+#include "bulletin/bulletin_writer.h"
 
 namespace vesperton {
 

@@ -1,11 +1,11 @@
 #include "programs/status_screen.h"
 
 #include "base/stop_request.h"
-#include "scrnutil/frames.h"
-#include "scrnutil/pause.h"
-#include "scrnutil/show_text.h"
-#include "scrnutil/sound_signal.h"
-#include "textio/text_ops.h"
+#include "console/frames.h"
+#include "console/pause.h"
+#include "console/show_text.h"
+#include "console/sound_signal.h"
+#include "text/text_ops.h"
 
 namespace vesperton {
 namespace {

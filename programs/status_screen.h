@@ -7,9 +7,9 @@
 #include "base/clock.h"
 #include "base/speaker.h"
 #include "programs/summary_screen_lines.h"
-#include "scrnutil/display.h"
-#include "scrnutil/screen.h"
-#include "scrnutil/scroll_window.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "console/scroll_window.h"
 
 namespace vesperton {
 

@@ -1,6 +1,6 @@
 #include "programs/summary_screen_lines.h"
 
-#include "textio/number_text.h"
+#include "text/number_text.h"
 
 namespace vesperton {
 

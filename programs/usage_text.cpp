@@ -1,6 +1,6 @@
 #include "programs/usage_text.h"
 
-#include "scan/program_options.h"
+#include "programs/program_options.h"
 
 namespace vesperton {
 
@@ -34,16 +34,6 @@ std::string HelpText(const Variant& variant) {
   text += "a message, 2 for a usage error; a stop signal ends it by that signal (128+N).\n";
   text += "See " + name + "(1) for more.\n";
   return text;
-}
-
-std::string VersionText(const Variant& variant) {
-  return CommandName(variant) + " (Vesperton) " VESPERTON_VERSION "\n" +
-         std::string(variant.startCopyright) + "\n";
-}
-
-std::string UsageErrorText(const Variant& variant, std::string_view error) {
-  const std::string name = CommandName(variant);
-  return name + ": " + std::string(error) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 }  // namespace vesperton

@@ -2,7 +2,6 @@
 #define VESPERTON_PROGRAMS_USAGE_TEXT_H_
 
 #include <string>
-#include <string_view>
 
 #include "programs/variant.h"
 
@@ -14,12 +13,6 @@ std::string CommandName(const Variant& variant);
 // What --help prints: the command line, what the program reads and writes, the options and the
 // exit statuses.
 std::string HelpText(const Variant& variant);
-
-// What --version prints: "vsprtnsm (Vesperton) 4.0" and a line on the copyright.
-std::string VersionText(const Variant& variant);
-
-// Two lines for standard error: "vsprtnsm: <error>" and where to read the usage.
-std::string UsageErrorText(const Variant& variant, std::string_view error);
 
 }  // namespace vesperton
 

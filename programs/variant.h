@@ -5,7 +5,7 @@
 
 #include "bulletin/row_text.h"
 #include "bulletin/summary.h"
-#include "scan/command_line.h"
+#include "programs/command_line.h"
 #include "scan/report_dates.h"
 
 namespace vesperton {

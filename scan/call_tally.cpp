@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "textio/number_read.h"
+#include "text/number_read.h"
 
 namespace vesperton {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/text_ops.h"
+#include "text/text_ops.h"
 
 namespace vesperton {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scrnutil/screen.h"
+#include "console/screen.h"
 
 namespace vesperton {
 

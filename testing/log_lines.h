@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "textio/line_reader.h"
+#include "log/line_reader.h"
 
 namespace vesperton {
 

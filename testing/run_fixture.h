@@ -7,7 +7,7 @@
 
 #include "base/speaker.h"
 #include "programs/main_flow.h"
-#include "scrnutil/display.h"
+#include "console/display.h"
 #include "testing/fake_clock.h"
 #include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"

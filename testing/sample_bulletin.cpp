@@ -2,7 +2,7 @@
 
 #include "programs/variant.h"
 #include "testing/run_fixture.h"
-#include "tools/sample_log.h"
+#include "samples/sample_log.h"
 
 namespace vesperton {
 

@@ -1,0 +1,88 @@
+#ifndef VESPERTON_HISTORY_CALL_HISTORY_H_
+#define VESPERTON_HISTORY_CALL_HISTORY_H_
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/calendar_date.h"
+#include "base/file_system.h"
+#include "scan/call_record.h"
+#include "scan/call_scanner.h"
+#include "scan/report_dates.h"
+
+namespace vesperton {
+
+// What the board's log says about a range of days, by the rules of the previous-day bulletin:
+// for each day the totals its bulletin's summary states, and over the range the logon hours,
+// callers, connect speeds and endings of the remote calls that ended (the bulletins' rows).
+struct CallHistory {
+  struct Day {
+    CalendarDate date;
+    DayTotals totals;
+  };
+  std::vector<Day> days;  // each day of the range, oldest first
+  std::array<std::int64_t, 24> callsByHour{};
+  std::map<std::string, std::int64_t> callsByCaller;  // by the name the rows show
+  std::map<std::string, std::int64_t> callsBySpeed;   // "????" for a logon without speed
+  std::array<std::int64_t, 3> callsByEnding{};        // by CallEnding
+};
+
+// Reads the log once for every day of a range at the same time. The scan of a day runs the
+// same course as the scan of any other day until a logon line of that day comes: it skips the
+// same calls, takes up the same lines and counts nothing. So one scanner, for a date no logon
+// line names, follows all the days that no logon line has named yet; a day gets its own
+// scanner, started from that one's course, at the first logon line dated that day, and gives
+// it back (its totals kept) once both run the same course again. Each line is thus scanned by
+// the common scanner and by those of the days it concerns, and each day's figures are, by
+// construction, those of the scan its own bulletin makes. A day that never gets its own
+// scanner counts nothing, as the common course does.
+class CallHistoryScan : private ScanSink {
+ public:
+  // REQUIRES: from is not after to.
+  CallHistoryScan(CalendarDate from, CalendarDate to);
+  ~CallHistoryScan() override;
+  CallHistoryScan(const CallHistoryScan&) = delete;
+  CallHistoryScan& operator=(const CallHistoryScan&) = delete;
+
+  // The log's next line, without its line end. REQUIRES: Finish() not called yet.
+  void Take(std::string_view line);
+  // Once, after the last line: the history is complete then.
+  void Finish();
+
+  const CallHistory& history() const { return history_; }
+
+ private:
+  struct OwnScan {
+    std::size_t day;
+    std::unique_ptr<CallScanner> scanner;
+  };
+
+  // The scanners' sink: each remote call that ends is a row of its day's bulletin.
+  void LineTakenUp(std::string_view line) override;
+  void CallEnded(const CallRecord& call) override;
+
+  void StartOwnScans(std::string_view line);
+  void KeepTotals(const OwnScan& own);
+
+  CallHistory history_;
+  std::vector<ReportDates> datesOfDay_;  // the own scanners refer to these
+  std::unordered_map<std::string, std::vector<std::size_t>> daysOfDate_;  // by "MM-DD-YY"
+  CallScanner anyDay_;
+  std::vector<OwnScan> ownScans_;
+};
+
+// Reads the log at `path` in `files` once, from its first line to its last, into a
+// CallHistoryScan. Raises StopError, its place naming `shownName`, when the log cannot be opened
+// or read.
+CallHistory ReadCallHistory(FileSystem& files, const std::string& path,
+                            const std::string& shownName, CalendarDate from, CalendarDate to);
+
+}  // namespace vesperton
+
+#endif  // VESPERTON_HISTORY_CALL_HISTORY_H_

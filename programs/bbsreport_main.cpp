@@ -1,0 +1,173 @@
+// bbsreport [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--minutes-available N] [--html | --csv]
+// Run in the board's directory: reads ACTIVITY.LOG once and reports the calls of a range of
+// days (the 30 days before today unless told otherwise) with the figures the previous-day
+// bulletins give for each day, the busiest hours, the callers with most calls, how calls ended
+// and the connect speeds. On standard output: a summary for the terminal, a web page or CSV.
+
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/calendar_date.h"
+#include "base/stop_error.h"
+#include "cli/option_parser.h"
+#include "platform/console_mode.h"
+#include "platform/native_file_system.h"
+#include "platform/system_clock.h"
+#include "history/call_history.h"
+#include "history/history_html.h"
+#include "history/history_report.h"
+
+namespace {
+
+constexpr int kStandardOutput = 1;  // the same descriptor on every system
+
+using vesperton::CalendarDate;
+
+constexpr std::string_view kCommand = "bbsreport";
+constexpr std::string_view kCopyright = "Copyright (C) 2026, The Vesperton Team";
+
+constexpr int kDefaultDays = 30;
+constexpr int kLongestRange = 100 * 365;  // two-digit years repeat after a century
+
+std::string CheckDate(std::string_view option, std::string_view value) {
+  if (vesperton::ParseIsoDate(value)) return "";
+  return std::string(option) + " wants a day written YYYY-MM-DD, not '" + std::string(value) +
+         "'";
+}
+
+std::optional<std::int32_t> ParseMinutes(std::string_view value) {
+  std::int32_t minutes = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  if (minutes < 1 || minutes > 32767) return std::nullopt;
+  return minutes;
+}
+
+constexpr vesperton::OptionSpec kOptionSpecs[] = {
+    {"--from", "YYYY-MM-DD", "the first day of the range (default: 30 days before --to)",
+     [](std::string_view value) { return CheckDate("--from", value); }},
+    {"--to", "YYYY-MM-DD", "the last day of the range (default: yesterday)",
+     [](std::string_view value) { return CheckDate("--to", value); }},
+    {"--minutes-available", "N", "the minutes of a day the board is open (default 1440)",
+     [](std::string_view value) -> std::string {
+       if (ParseMinutes(value)) return "";
+       return "--minutes-available wants a whole number from 1 to 32767, not '" +
+              std::string(value) + "'";
+     }},
+    {"--html", "", "write the report as a web page"},
+    {"--csv", "", "write the report as CSV, one line a day"},
+};
+
+std::string HelpText() {
+  return "Usage: bbsreport [OPTION]...\n"
+         "Run in the board's directory. Reports the calls in ACTIVITY.LOG, day by day, from\n"
+         "--from to --to (default: the 30 days before today), with the figures the\n"
+         "previous-day bulletins give for each day, the busiest hours, the callers with most\n"
+         "calls, how calls ended and the connect speeds: as a summary for the terminal, a web\n"
+         "page (--html) or CSV (--csv), on standard output.\n"
+         "\nOptions:\n" +
+         vesperton::DescribeOptions(kOptionSpecs, "end of the options") +
+         "\nExit status: 0 when done, 1 when ACTIVITY.LOG is missing or cannot be read,\n"
+         "2 for a usage error.\nSee bbsreport(1) for more.\n";
+}
+
+enum class Output { kTerminal, kHtml, kCsv };
+
+struct Arguments {
+  std::optional<CalendarDate> from;
+  std::optional<CalendarDate> to;
+  std::int32_t minutesAvailable = 1440;
+  Output output = Output::kTerminal;
+};
+
+// Fills arguments from the parsed command line; "" or what is wrong, naming the option.
+std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* arguments) {
+  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
+  if (parsed.Last("--html") != nullptr && parsed.Last("--csv") != nullptr) {
+    return "options '--html' and '--csv' exclude each other";
+  }
+  if (parsed.Last("--html") != nullptr) arguments->output = Output::kHtml;
+  if (parsed.Last("--csv") != nullptr) arguments->output = Output::kCsv;
+  if (const vesperton::GivenOption* from = parsed.Last("--from")) {
+    arguments->from = vesperton::ParseIsoDate(from->value);
+  }
+  if (const vesperton::GivenOption* to = parsed.Last("--to")) {
+    arguments->to = vesperton::ParseIsoDate(to->value);
+  }
+  if (const vesperton::GivenOption* minutes = parsed.Last("--minutes-available")) {
+    arguments->minutesAvailable = *ParseMinutes(minutes->value);
+  }
+  return "";
+}
+
+int UsageError(const std::string& error) {
+  std::fputs(vesperton::UsageErrorText(kCommand, error).c_str(), stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vesperton::ParsedArguments parsed =
+      vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
+  if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
+    return vesperton::PrintToStandardOutput(HelpText());
+  }
+  if (parsed.action == vesperton::CommandLineAction::ShowVersion) {
+    return vesperton::PrintToStandardOutput(vesperton::VersionText(kCommand, kCopyright));
+  }
+  if (parsed.action == vesperton::CommandLineAction::UsageError) return UsageError(parsed.error);
+  Arguments arguments;
+  if (std::string error = TakeArguments(parsed, &arguments); !error.empty()) {
+    return UsageError(error);
+  }
+  vesperton::SystemClock clock;
+  const CalendarDate today = clock.Today();
+  const CalendarDate to =
+      arguments.to.value_or(arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
+                                           : vesperton::AddDays(today, -1));
+  const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
+  const int days = vesperton::DaysBetween(from, to) + 1;
+  if (days < 1 || days > kLongestRange) {
+    return UsageError("the range from --from to --to must run forward and span at most " +
+                      std::to_string(kLongestRange) + " days");
+  }
+  const std::unique_ptr<vesperton::FileSystem> nativeFiles = vesperton::NewNativeFileSystem();
+  vesperton::FileSystem& files = *nativeFiles;
+  const std::string log = files.ResolveIgnoringCase("ACTIVITY.LOG");
+  if (!files.Exists(log)) {
+    std::fputs("bbsreport: ACTIVITY.LOG not found!\n", stderr);
+    return 1;
+  }
+  std::string report;
+  try {
+    const vesperton::CallHistory history =
+        vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to);
+    switch (arguments.output) {
+      case Output::kTerminal:
+        report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);
+        break;
+      case Output::kHtml:
+        report = vesperton::HistoryHtml(history, arguments.minutesAvailable);
+        break;
+      case Output::kCsv:
+        report = vesperton::HistoryCsv(history, arguments.minutesAvailable);
+        break;
+    }
+  } catch (const vesperton::StopError& error) {
+    std::fprintf(stderr, "bbsreport: %s (%s)\n", error.message().c_str(), error.place().c_str());
+    return 1;
+  }
+  if (!vesperton::WriteFully(kStandardOutput, report)) {
+    std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,174 @@
+// bbsview [--ansi [--author NAME] [--group NAME] | --html | --text] FILE.BBS
+// Without an option: shows a bulletin as the host's callers see it, colours, box characters and
+// "-- more --" pauses included; piped or redirected, it prints plain UTF-8 text.
+// With one: writes the bulletin to standard output as an ANSI file with a SAUCE record, as a
+// self-contained web page, or as plain UTF-8 text.
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <string>
+#include <string_view>
+
+#include "base/stop_error.h"
+#include "base/stop_request.h"
+#include "cli/option_parser.h"
+#include "platform/console_mode.h"
+#include "platform/stop_signal.h"
+#include "export/ansi_export.h"
+#include "export/bulletin_cells.h"
+#include "programs/bulletin_view.h"
+#include "export/html_export.h"
+#include "export/text_export.h"
+
+namespace {
+
+constexpr int kStandardOutput = 1;  // the same descriptor on every system
+
+constexpr std::string_view kCommand = "bbsview";
+constexpr std::string_view kCopyright = "Copyright (C) 2026, The Vesperton Team";
+
+constexpr vesperton::OptionSpec kOptionSpecs[] = {
+    {"--ansi", "", "write it as an ANSI file with a SAUCE record"},
+    {"--author", "NAME", "the author in the SAUCE record (with --ansi)"},
+    {"--group", "NAME", "the group in the SAUCE record (with --ansi)"},
+    {"--html", "", "write it as one self-contained web page"},
+    {"--text", "", "write it as plain UTF-8 text without colours"},
+};
+
+std::string HelpText() {
+  return "Usage: bbsview [OPTION]... FILE.BBS\n"
+         "Shows a bulletin as the host's callers see it: colours, box characters and\n"
+         "\"-- more --\" pauses; piped or redirected, it prints plain UTF-8 text. With --ansi,\n"
+         "--html or --text it writes the bulletin to standard output in that form.\n"
+         "\nOptions:\n" +
+         vesperton::DescribeOptions(kOptionSpecs, "end of the options: what follows is the file") +
+         "\nExit status: 0 when done, 1 when the file cannot be read or the output written,\n"
+         "2 for a usage error.\nSee bbsview(1) for more.\n";
+}
+
+enum class Output { kView, kAnsi, kHtml, kText };
+
+struct Arguments {
+  Output output = Output::kView;
+  std::string author;
+  std::string group;
+  std::string file;
+};
+
+// Fills arguments from the parsed command line; "" or what is wrong, naming the option.
+std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* arguments) {
+  std::string_view outputOption;
+  for (const vesperton::GivenOption& option : parsed.options) {
+    Output output = Output::kView;
+    if (option.name == "--ansi") output = Output::kAnsi;
+    if (option.name == "--html") output = Output::kHtml;
+    if (option.name == "--text") output = Output::kText;
+    if (output != Output::kView) {
+      if (!outputOption.empty() && outputOption != option.name) {
+        return "options '" + std::string(outputOption) + "' and '" + std::string(option.name) +
+               "' exclude each other";
+      }
+      outputOption = option.name;
+      arguments->output = output;
+    }
+    if (option.name == "--author") arguments->author = option.value;
+    if (option.name == "--group") arguments->group = option.value;
+  }
+  for (std::string_view sauceOption : {"--author", "--group"}) {
+    if (parsed.Last(sauceOption) != nullptr && arguments->output != Output::kAnsi) {
+      return "option '" + std::string(sauceOption) + "' goes only with '--ansi'";
+    }
+  }
+  if (parsed.operands.empty()) return "no bulletin file named";
+  if (parsed.operands.size() > 1) return "one bulletin file at a time, not '" + parsed.operands[1] + "' too";
+  arguments->file = parsed.operands.front();
+  return "";
+}
+
+// The whole file in *contents, or the errno of the failure. The C library reads alike on every
+// system (binary mode: the bytes as they are).
+int ReadWholeFile(const std::string& name, std::string* contents) {
+  errno = 0;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) return errno != 0 ? errno : ENOENT;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents->append(buffer, got);
+  const int error = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return error;
+}
+
+// The local date on which the file was last written: the bulletin's date in its SAUCE record.
+// Today's date when the file's time cannot be read. bbsview has one thread: std::localtime will do.
+vesperton::CalendarDate FileDate(const std::string& name) {
+  std::time_t when = std::time(nullptr);
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(name, error);
+  if (!error) {
+    when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  }
+  const std::tm* local = std::localtime(&when);
+  if (local == nullptr) return {1970, 1, 1};
+  return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+}
+
+std::string Exported(const Arguments& arguments, const std::string& bulletin) {
+  switch (arguments.output) {
+    case Output::kAnsi: {
+      vesperton::SauceFields sauce;
+      sauce.title = vesperton::BulletinTitle(vesperton::ReadBulletinCells(bulletin));
+      sauce.author = arguments.author;
+      sauce.group = arguments.group;
+      sauce.date = FileDate(arguments.file);
+      return vesperton::ExportAnsi(bulletin, sauce);
+    }
+    case Output::kHtml:
+      return vesperton::ExportHtml(bulletin);
+    case Output::kText:
+    case Output::kView:
+      break;
+  }
+  return vesperton::ExportText(bulletin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vesperton::ParsedArguments parsed =
+      vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
+  if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
+    return vesperton::PrintToStandardOutput(HelpText());
+  }
+  if (parsed.action == vesperton::CommandLineAction::ShowVersion) {
+    return vesperton::PrintToStandardOutput(vesperton::VersionText(kCommand, kCopyright));
+  }
+  Arguments arguments;
+  std::string usageError = parsed.error;
+  if (usageError.empty()) usageError = TakeArguments(parsed, &arguments);
+  if (!usageError.empty()) {
+    std::fputs(vesperton::UsageErrorText(kCommand, usageError).c_str(), stderr);
+    return 2;
+  }
+  std::string bulletin;
+  if (const int error = ReadWholeFile(arguments.file, &bulletin); error != 0) {
+    std::fprintf(stderr, "bbsview: %s: %s\n", arguments.file.c_str(),
+                 vesperton::StopMessageForErrno(error));
+    return 1;
+  }
+  if (arguments.output != Output::kView) {
+    if (vesperton::WriteFully(kStandardOutput, Exported(arguments, bulletin))) return 0;
+    std::fprintf(stderr, "bbsview: standard output: %s\n", vesperton::StopMessageForErrno(errno));
+    return 1;
+  }
+  // Ctrl-C during a "-- more --" wait must end the wait, not the process in raw mode.
+  vesperton::InstallStopSignalHandlers();
+  const vesperton::ConsoleMode mode = vesperton::ConsoleMode::Detect();
+  if (vesperton::ShowBulletin(bulletin, mode, /*inFd=*/0, /*outFd=*/1)) return 0;
+  const int stopSignal = vesperton::PendingStopSignal();
+  return stopSignal != 0 ? 128 + stopSignal : 1;
+}
