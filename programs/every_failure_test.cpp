@@ -96,7 +96,7 @@ void SetUpBoard(const BoardDirectory& board) {
 }
 
 struct RunResult {
-  int status = -1;   // of a normal end
+  bool endedNormally = false;
   std::string stop;  // "<message> at <place>" of a stop
   std::vector<FileOperation> operations;
 };
@@ -106,7 +106,8 @@ RunResult RunWith(BoardDirectory& board, const BuiltProgram& program,
   FaultyFileSystem files(board.files, std::move(hook));
   RunResult result;
   try {
-    result.status = board.Run(*program.variant, "BULL5", program.today, files);
+    board.Run(*program.variant, "BULL5", program.today, files);
+    result.endedNormally = true;
   } catch (const StopError& stop) {
     result.stop = stop.message() + " at " + stop.place();
   }
@@ -137,7 +138,7 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
     const RunResult clean = CleanRun(board, log, program);
-    ASSERT_EQ(clean.status, 0) << clean.stop;
+    ASSERT_TRUE(clean.endedNormally) << clean.stop;
     const std::string newBulletin = board.ReadFile("BULL5.BBS");
     ASSERT_NE(newBulletin, kOldBulletin);
     ASSERT_EQ(board.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "BULL5.BBS"}));
@@ -181,7 +182,7 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
         const Ending expected = ExpectedEnding(operation, logClosed, error.message);
         EXPECT_EQ(run.stop, expected.stop);
         if (expected.stop.empty()) {
-          EXPECT_EQ(run.status, 0);
+          EXPECT_TRUE(run.endedNormally);
         }
         EXPECT_TRUE(board.ReadFile("BULL5.BBS") == (expected.newBulletin ? newBulletin : kOldBulletin))
             << "the bulletin is " << (expected.newBulletin ? "not the new one" : "not the old one");
@@ -209,7 +210,7 @@ TEST(EveryFailure, KillBeforeEachFileOperationLeavesOldOrNewAndTheNextRunTidiesU
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
     const RunResult clean = CleanRun(board, log, program);
-    ASSERT_EQ(clean.status, 0) << clean.stop;
+    ASSERT_TRUE(clean.endedNormally) << clean.stop;
     const std::string newBulletin = board.ReadFile("BULL5.BBS");
     const std::vector<FileOperation>& operations = clean.operations;
     const std::size_t leftoverRemovedBy = NumberOf(operations, FileOperation::kRemoveLeftover);
@@ -240,7 +241,7 @@ TEST(EveryFailure, KillBeforeEachFileOperationLeavesOldOrNewAndTheNextRunTidiesU
       EXPECT_EQ(TemporaryFileCount(board), temporaryFiles);
 
       const RunResult next = RunWith(board, program, nullptr);
-      EXPECT_EQ(next.status, 0) << next.stop;
+      EXPECT_TRUE(next.endedNormally) << next.stop;
       EXPECT_TRUE(board.ReadFile("BULL5.BBS") == newBulletin);
       EXPECT_EQ(board.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "BULL5.BBS"}));
     }

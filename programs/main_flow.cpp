@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "base/stop_request.h"
-#include "bulletin/heading.h"
-#include "bulletin/summary.h"
-#include "programs/scan_output.h"
+#include "bulletin/bulletin_composer.h"
+#include "bulletin/bulletin_writer.h"
+#include "log/line_reader.h"
+#include "programs/command_line.h"
 #include "programs/status_screen.h"
 #include "programs/summary_screen_lines.h"
 #include "scan/call_scanner.h"
-#include "programs/command_line.h"
 #include "scan/report_dates.h"
-#include "bulletin/bulletin_writer.h"
-#include "log/line_reader.h"
 
 namespace vesperton {
 namespace {
@@ -26,6 +24,25 @@ std::string PathInBoardDirectory(FileSystem& files, const std::string& directory
   if (!directory.empty() && (name.empty() || name.front() != '/')) name = directory + "/" + name;
   return files.ResolveIgnoringCase(name);
 }
+
+// Where the scan's findings go: each line taken up scrolls through the log window; each remote
+// call, when it ends, goes to the bulletin and its row is echoed on the bottom line. Local calls
+// make no row.
+class ScanToScreenAndBulletin final : public ScanSink {
+ public:
+  ScanToScreenAndBulletin(StatusScreen& screen, BulletinComposer& bulletin)
+      : screen_(screen), bulletin_(bulletin) {}
+
+  void LineTakenUp(std::string_view line) override { screen_.ShowLogLine(line); }
+  void CallEnded(const CallRecord& call) override {
+    if (call.isLocal) return;
+    screen_.EchoRow(bulletin_.AddCall(call).rowScreenText);
+  }
+
+ private:
+  StatusScreen& screen_;
+  BulletinComposer& bulletin_;
+};
 
 class MainFlow {
  public:
@@ -75,13 +92,13 @@ class MainFlow {
     LineReader log =
         LineReader::Open(environment_.files, PathOf(std::string(kLogName)), std::string(kLogName));
     std::string shownName = settings_.bulletinBaseName + ".BBS";
-    BulletinWriter bulletin(environment_.files, PathOf(shownName), shownName);
+    BulletinWriter file(environment_.files, PathOf(shownName), shownName);
     screen_.Pause(variant_.pauseAfterOpening);
-    bulletin.Write(BulletinHeading(variant_.bulletinTitle));
+    BulletinComposer bulletin(variant_.bulletin, file);
     screen_.ShowStatus("Parsing LOG for " + dates_.dash);
 
-    ScanOutput output(variant_, screen_, bulletin);
-    CallScanner scanner(dates_, CountsNewUsers(variant_), output);
+    ScanToScreenAndBulletin sink(screen_, bulletin);
+    CallScanner scanner(dates_, CountsNewUsers(variant_), sink);
     while (!log.AtEnd()) {
       CheckForStopSignal();
       scanner.Take(log.ReadLine());
@@ -89,28 +106,20 @@ class MainFlow {
     scanner.Finish();
 
     screen_.ClearLogWindow();
-    if (variant_.sortsRows) {
+    if (variant_.bulletin.rowOrder == RowOrder::LogonTime) {
       screen_.ShowStatus("Sorting the output....   ");
-      output.SortAndWriteRows();
+      bulletin.SortKeptRows();
+      screen_.ShowStatus("Creating the bulletin.");
     }
-    WriteSummary(scanner.totals(), bulletin);
+    bulletin.Finish(scanner.totals(), settings_.minutesAvailable);
+    screen_.ShowSummary(
+        SummaryScreenLines(bulletin.SummaryOf(scanner.totals(), settings_.minutesAvailable)));
     log.Close();
     // A stop asked for after the last line was scanned still keeps the old bulletin.
     CheckForStopSignal();
-    bulletin.Commit();
+    file.Commit();
     if (variant_.signalWhenDone) screen_.SoundSignal();
     screen_.ShowStatus("Th-th-that's all, folks! ");
-  }
-
-  // The rest of the bulletin, and the day's figures on the screen.
-  void WriteSummary(const DayTotals& totals, BulletinWriter& bulletin) {
-    SummaryInput input;
-    input.kind = variant_.summary;
-    input.totals = totals;
-    input.minutesAvailable = settings_.minutesAvailable;
-    input.creditLine = variant_.creditLine;
-    bulletin.Write(SummaryLines(input));
-    screen_.ShowSummary(SummaryScreenLines(input));
   }
 
   void ShowClosingScreen() {
@@ -129,9 +138,8 @@ class MainFlow {
 
 }  // namespace
 
-int RunMainFlow(const Variant& variant, RunEnvironment& environment) {
+void RunMainFlow(const Variant& variant, RunEnvironment& environment) {
   MainFlow(variant, environment).Run();
-  return 0;
 }
 
 }  // namespace vesperton

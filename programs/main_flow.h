@@ -27,11 +27,10 @@ struct RunEnvironment {
   std::optional<CalendarDate> reportDate = std::nullopt;
 };
 
-// The whole run of one program, from the first screen to the last. Returns the exit status of
-// a normal end: 0, the missing-log path included.
-// Raises StopError on a file failure and StopRequested on a stop signal; the bulletin then
+// The whole run of one program, from the first screen to the last; a normal end (the
+// missing-log path included) is exit status 0. Raises StopError on a file failure and StopRequested on a stop signal; the bulletin then
 // stays as it was before the run.
-int RunMainFlow(const Variant& variant, RunEnvironment& environment);
+void RunMainFlow(const Variant& variant, RunEnvironment& environment);
 
 }  // namespace vesperton
 

@@ -73,14 +73,14 @@ std::string DaySummary() {
          Blanks(10) + "@0D@\xBA\r\n" + kRule +
          "@0D@\xBA @0E@  2 messages posted,   1 bulletins read,   2 uploads,   2 downloads" +
          Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" +
-         std::string(kSortedPreviousDay.creditLine) + "@0D@\xBA\r\n" + "@0D@\xC8" +
+         std::string(kSortedPreviousDay.bulletin.creditLine) + "@0D@\xBA\r\n" + "@0D@\xC8" +
          std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
 }
 
 TEST(MainFlow, SortedBulletinOfADay) {
   BoardDirectory board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
-  EXPECT_EQ(board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992), 0);
+  board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992);
   std::string expected = Heading() + kMaryRow + kMateRow + kJohnRow + kZedRow + DaySummary();
   EXPECT_EQ(ReadableBytes(board.ReadFile("BULL5.BBS")), ReadableBytes(expected));
 }
@@ -88,7 +88,7 @@ TEST(MainFlow, SortedBulletinOfADay) {
 TEST(MainFlow, UnsortedBulletinKeepsTheOrderInWhichCallsEnded) {
   BoardDirectory board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
-  EXPECT_EQ(board.Run(kUnsortedPreviousDay, "bull6", kNewYearsDay1992), 0);
+  board.Run(kUnsortedPreviousDay, "bull6", kNewYearsDay1992);
   std::string expected = Heading() + kJohnRow + kMaryRow + kMateRow + kZedRow + DaySummary();
   EXPECT_EQ(ReadableBytes(board.ReadFile("BULL6.BBS")), ReadableBytes(expected));
 }
@@ -96,7 +96,7 @@ TEST(MainFlow, UnsortedBulletinKeepsTheOrderInWhichCallsEnded) {
 TEST(MainFlow, SameDayBulletinOfADay) {
   BoardDirectory board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
-  EXPECT_EQ(board.Run(kSameDay, " today ", CalendarDate{1991, 12, 31}), 0);
+  board.Run(kSameDay, " today ", CalendarDate{1991, 12, 31});
   const std::string mateRow = "@0D@\xBA @0A@ ST MATE" + Blanks(14) + "@0B@PORT" + Blanks(18) +
                               "@0F@2400 @0B@  1@0A@  0@0E@  0@0F@ 11:15 @0C@(d/c)" + Blanks(6) +
                               "@0D@\xBA\r\n";
@@ -107,7 +107,7 @@ TEST(MainFlow, SameDayBulletinOfADay) {
       "@0D@\xBA @0E@  4 Calls,  1 local log-ins,   87 minutes used.   1 new users." + Blanks(14) +
       "@0D@\xBA\r\n" + kRule +
       "@0D@\xBA @0E@  2 messages posted,   1 bulletins read,   2 uploads,   2 downloads" +
-      Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(kSameDay.creditLine) +
+      Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(kSameDay.bulletin.creditLine) +
       "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
   EXPECT_EQ(ReadableBytes(board.ReadFile("TODAY.BBS")), ReadableBytes(expected));
 }
@@ -120,7 +120,7 @@ TEST(MainFlow, SameDayWithOnlyLocalCallsSaysNoCallsSoFar) {
                                       "10:00 SYSOP [1] - HOME Local TomCat! logon 03/01/92",
                                       "------------------------------",
                                   }));
-  EXPECT_EQ(board.Run(kSameDay, "daily", CalendarDate{1992, 3, 1}), 0);
+  board.Run(kSameDay, "daily", CalendarDate{1992, 3, 1});
   std::string bulletin = board.ReadFile("DAILY.BBS");
   std::string noCalls =
       "@0D@\xBA@0C@" + Blanks(28) + "No Calls So Far Today" + Blanks(28) + "@0D@\xBA\r\n";
@@ -216,7 +216,7 @@ TEST(MainFlow, ReportDateTakesThePlaceOfTheClocksDay) {
                                byDate.path().string(),
                                "bull5",
                                CalendarDate{1991, 12, 31}};
-    EXPECT_EQ(RunMainFlow(*c.variant, environment), 0);
+    RunMainFlow(*c.variant, environment);
 
     const std::string bulletin = byDate.ReadFile("BULL5.BBS");
     EXPECT_GT(bulletin.size(), 623u + 727u + 10 * 115u) << "the day should have many rows";
@@ -261,7 +261,7 @@ TEST(MainFlow, WithoutAWatcherThereAreNoPausesAndNoTones) {
                                 unwatched.path().string(),
                                 "bull5",
                                 CalendarDate{1991, 12, 31}};
-      EXPECT_EQ(RunMainFlow(*variant, transcript), 0);
+      RunMainFlow(*variant, transcript);
       EXPECT_EQ(unwatched.clock.totalSlept(), 0.0);
       EXPECT_EQ(speaker.tones, 0);
       EXPECT_EQ(display.notes, watched.display.notes);
@@ -297,7 +297,7 @@ TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
 std::string ClosingLines(const Variant& variant, const std::string& figures,
                          const std::string& activity) {
   return kRule + "@0D@\xBA @0E@" + figures + "@0D@\xBA\r\n" + kRule + "@0D@\xBA @0E@" + activity +
-         "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(variant.creditLine) +
+         "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(variant.bulletin.creditLine) +
          "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
 }
 
@@ -370,7 +370,7 @@ TEST(MainFlow, CallsOpenAtTheEndOfTheLogEachGetTheirRow) {
     board.WriteFile("ACTIVITY.LOG", LogOf(*c.log));
     const CalendarDate today =
         c.variant->reportDay == ReportDay::Today ? CalendarDate{1991, 12, 31} : kNewYearsDay1992;
-    EXPECT_EQ(board.Run(*c.variant, "bull", today), 0);
+    board.Run(*c.variant, "bull", today);
     EXPECT_EQ(ReadableBytes(board.ReadFile("BULL.BBS")), ReadableBytes(c.expected));
   }
 }

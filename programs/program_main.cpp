@@ -68,25 +68,22 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
   std::unique_ptr<Display> display = MakeDisplay(mode, options.quiet);
   RunEnvironment environment{
       clock, *speaker, *display, *files, "", options.commandTail, options.reportDate};
-  // Unwinding out of the run has dropped the temporary file; resetting the display gives the
-  // terminal back, before anything else is shown or the program ends.
+  // Unwinding out of the run has dropped the temporary file; the display goes with the run, so
+  // the terminal is given back before anything else is shown or the program ends.
   try {
-    int status = RunMainFlow(variant, environment);
-    display.reset();
-    if (PendingStopSignal() == 0) std::fflush(stdout);
-    return status;
+    const std::unique_ptr<Display> shown = std::move(display);
+    RunMainFlow(variant, environment);
   } catch (const StopError& stop) {
-    display.reset();
     ReportStop(variant, stop, mode);
     return 1;
   } catch (const std::bad_alloc&) {
-    display.reset();
     ReportStop(variant, StopError("Out of memory", "scan ACTIVITY.LOG"), mode);
     return 1;
   } catch (const StopRequested& request) {
-    display.reset();
     EndBySignal(request.signalNumber);
   }
+  if (PendingStopSignal() == 0) std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST(StatusScreen, MissingLogNoticeAndPauses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant->moduleName);
     BoardDirectory board;
-    EXPECT_EQ(board.Run(*c.variant, "bull5", CalendarDate{1992, 1, 1}), 0);
+    board.Run(*c.variant, "bull5", CalendarDate{1992, 1, 1});
     EXPECT_TRUE(board.Entries().empty()) << "no file is created";
 
     const Screen& notice = board.display.presented[board.display.presented.size() - 2];

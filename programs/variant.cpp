@@ -20,17 +20,21 @@ constexpr std::string_view kSuncourseCredit =
     "     SUNCOURSE - who called today, so far.  (C) 2026, The Suncourse Team     ";
 static_assert(kSuncourseCredit.size() == 77);
 
-}  // namespace
-
-const Variant kSortedPreviousDay = {
+constexpr Variant kSortedPreviousDayRecord = {
     .moduleName = "VSPRTNSM",
     .screenTitle = kVespertonTitle,
-    .bulletinTitle = "WHO CALLED VESPERTON?",
     .reportDay = ReportDay::Yesterday,
     .commandLine = CommandLineRule::NameAndMinutes,
-    .sortsRows = true,
-    .rowStyle = {.keepsLeadingBlanksOfName = false, .echoPadsSpeed = true, .echoClosesFrame = true},
-    .summary = SummaryKind::Utilization,
+    .bulletin =
+        {
+            .title = "WHO CALLED VESPERTON?",
+            .rowOrder = RowOrder::LogonTime,
+            .rowStyle = {.keepsLeadingBlanksOfName = false,
+                         .echoPadsSpeed = true,
+                         .echoClosesFrame = true},
+            .summary = SummaryKind::Utilization,
+            .creditLine = kVespertonCredit,
+        },
     .signalAtStart = true,
     .pauseAfterStart = 2,
     .pauseAfterMissingLogNotice = 5,
@@ -39,40 +43,39 @@ const Variant kSortedPreviousDay = {
     .closingPause = 8,
     .startCopyright = kVespertonCopyright,
     .closingText = kVespertonClosing,
-    .creditLine = kVespertonCredit,
 };
 
-const Variant kUnsortedPreviousDay = {
-    .moduleName = "VESPRTON",
-    .screenTitle = kVespertonTitle,
-    .bulletinTitle = "WHO CALLED VESPERTON?",
-    .reportDay = ReportDay::Yesterday,
-    .commandLine = CommandLineRule::NameAndMinutes,
-    .sortsRows = false,
-    .rowStyle = {.keepsLeadingBlanksOfName = false,
-                 .echoPadsSpeed = false,
-                 .echoClosesFrame = false},
-    .summary = SummaryKind::Utilization,
-    .signalAtStart = true,
-    .pauseAfterStart = 2,
-    .pauseAfterMissingLogNotice = 5,
-    .pauseAfterOpening = 1,
-    .signalWhenDone = true,
-    .closingPause = 8,
-    .startCopyright = kVespertonCopyright,
-    .closingText = kVespertonClosing,
-    .creditLine = kVespertonCredit,
-};
+// VESPRTON is VSPRTNSM writing each row as its call ends, with a shorter echo of the row.
+constexpr Variant UnsortedPreviousDayRecord() {
+  Variant variant = kSortedPreviousDayRecord;
+  variant.moduleName = "VESPRTON";
+  variant.bulletin.rowOrder = RowOrder::CallEnd;
+  variant.bulletin.rowStyle.echoPadsSpeed = false;
+  variant.bulletin.rowStyle.echoClosesFrame = false;
+  return variant;
+}
+
+}  // namespace
+
+const Variant kSortedPreviousDay = kSortedPreviousDayRecord;
+
+const Variant kUnsortedPreviousDay = UnsortedPreviousDayRecord();
 
 const Variant kSameDay = {
     .moduleName = "SUNCOURS",
     .screenTitle = "Suncourse 4.0 - Wildcat! Log Scanner",
-    .bulletinTitle = "WHO HAS CALLED TODAY?",
     .reportDay = ReportDay::Today,
     .commandLine = CommandLineRule::WholeName,
-    .sortsRows = false,
-    .rowStyle = {.keepsLeadingBlanksOfName = true, .echoPadsSpeed = true, .echoClosesFrame = false},
-    .summary = SummaryKind::NewUsers,
+    .bulletin =
+        {
+            .title = "WHO HAS CALLED TODAY?",
+            .rowOrder = RowOrder::CallEnd,
+            .rowStyle = {.keepsLeadingBlanksOfName = true,
+                         .echoPadsSpeed = true,
+                         .echoClosesFrame = false},
+            .summary = SummaryKind::NewUsers,
+            .creditLine = kSuncourseCredit,
+        },
     .signalAtStart = false,
     .pauseAfterStart = 0,
     .pauseAfterMissingLogNotice = 0,
@@ -81,7 +84,6 @@ const Variant kSameDay = {
     .closingPause = 1,
     .startCopyright = kSuncourseCopyright,
     .closingText = kSuncourseClosing,
-    .creditLine = kSuncourseCredit,
 };
 
 }  // namespace vesperton

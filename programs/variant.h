@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "bulletin/row_text.h"
+#include "bulletin/bulletin_composer.h"
 #include "bulletin/summary.h"
 #include "programs/command_line.h"
 #include "scan/report_dates.h"
@@ -15,13 +15,9 @@ namespace vesperton {
 struct Variant {
   std::string_view moduleName;     // in stop messages: "... in module VSPRTNSM at address ..."
   std::string_view screenTitle;    // row 3 of the status screen
-  std::string_view bulletinTitle;  // 21 characters, centred in the heading
   ReportDay reportDay = ReportDay::Yesterday;
   CommandLineRule commandLine = CommandLineRule::NameAndMinutes;
-  bool sortsRows = false;  // rows kept and sorted at the end, or written as each call ends
-  RowStyle rowStyle;       // name cleaning and the screen echo of a row
-  SummaryKind summary =
-      SummaryKind::Utilization;  // also decides whether "New user added" lines are counted
+  BulletinLayout bulletin;  // title, row order and style, summary, credit line
 
   // Pauses in seconds, 0 where the program makes none, and the three-tone signals.
   bool signalAtStart = false;
@@ -33,12 +29,11 @@ struct Variant {
 
   std::string_view startCopyright;  // centred on the bottom line at start
   std::string_view closingText;     // centred on the bottom line at the end
-  std::string_view creditLine;      // the bulletin's credit line: 77 columns exactly
 };
 
 // The new users of the day are counted only where the summary shows them.
 inline bool CountsNewUsers(const Variant& variant) {
-  return variant.summary == SummaryKind::NewUsers;
+  return variant.bulletin.summary == SummaryKind::NewUsers;
 }
 
 extern const Variant kSortedPreviousDay;    // VSPRTNSM

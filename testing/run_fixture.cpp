@@ -41,17 +41,17 @@ std::vector<std::string> BoardDirectory::Entries() const {
   return names;
 }
 
-int BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
-                        CalendarDate today) {
-  return Run(variant, commandTail, today, files);
+void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
+                         CalendarDate today) {
+  Run(variant, commandTail, today, files);
 }
 
-int BoardDirectory::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
-                        FileSystem& fileSystem) {
+void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
+                         CalendarDate today, FileSystem& fileSystem) {
   clock.SetToday(today);
   clock.SetTimeOfDay(12 * 3600.0);
   RunEnvironment environment{clock, speaker, display, fileSystem, path().string(), commandTail};
-  return RunMainFlow(variant, environment);
+  RunMainFlow(variant, environment);
 }
 
 std::string LogOf(const std::vector<std::string>& lines) {

@@ -45,8 +45,8 @@ class BoardDirectory {
   std::vector<std::string> Entries() const;  // sorted names
 
   // Runs a program here; the clock shows `today` at noon.
-  int Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
-  int Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+  void Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
+  void Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
           FileSystem& files);
 
   FakeClock clock;
