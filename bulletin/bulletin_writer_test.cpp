@@ -135,7 +135,7 @@ TEST_F(BulletinWriterTest, WriteFailureStopsAndKeepsTheOldBulletin) {
                         Case{std::errc::io_error, "Device I/O error"}}) {
     SCOPED_TRACE(c.message);
     WriteFile(path_, "old");
-    FaultyFileSystem faulty(files_, Failing(FileOperation::kWrite, c.error));
+    FaultyFileSystem faulty(files_, Failing(FileOperation::Write, c.error));
     {
       BulletinWriter writer(faulty, path_, "BULL5.BBS");
       try {
@@ -162,11 +162,11 @@ TEST_F(BulletinWriterTest, FailureWhileCommittingStopsAtClose) {
     const char* bulletin;
   };
   const Case cases[] = {
-      {FileOperation::kWrite, std::errc::no_space_on_device, "Disk full", "old"},
-      {FileOperation::kSync, std::errc::io_error, "Device I/O error", "old"},
-      {FileOperation::kCommit, std::errc::io_error, "Device I/O error", "old"},
-      {FileOperation::kCloseReplacement, std::errc::io_error, "Device I/O error", "new\r\n"},
-      {FileOperation::kSyncDirectory, std::errc::no_space_on_device, "Disk full", "new\r\n"},
+      {FileOperation::Write, std::errc::no_space_on_device, "Disk full", "old"},
+      {FileOperation::Sync, std::errc::io_error, "Device I/O error", "old"},
+      {FileOperation::Commit, std::errc::io_error, "Device I/O error", "old"},
+      {FileOperation::CloseReplacement, std::errc::io_error, "Device I/O error", "new\r\n"},
+      {FileOperation::SyncDirectory, std::errc::no_space_on_device, "Disk full", "new\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(NameOf(c.failing));
@@ -195,7 +195,7 @@ TEST_F(BulletinWriterTest, TemporaryFileThatCouldNotBeRemovedGoesWithTheNextWrit
   {
     FaultyFileSystem faulty(files_, [](int, FileOperation operation) {
       const bool fails =
-          operation == FileOperation::kWrite || operation == FileOperation::kRemoveTemporary;
+          operation == FileOperation::Write || operation == FileOperation::RemoveTemporary;
       return fails ? std::make_error_code(std::errc::io_error) : std::error_code();
     });
     BulletinWriter writer(faulty, path_, "BULL5.BBS");

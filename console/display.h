@@ -9,11 +9,11 @@ namespace vesperton {
 
 // What the run reports besides the cells, for a plain transcript where there is no terminal.
 enum class NoteKind {
-  kStatus,       // a new status message
-  kRow,          // a finished row as echoed on the bottom line
-  kNotice,       // "ACTIVITY.LOG not found!"
-  kSummaryLine,  // "Label: value"
-  kClosing,      // the closing text
+  Status,       // a new status message
+  Row,          // a finished row as echoed on the bottom line
+  Notice,       // "ACTIVITY.LOG not found!"
+  SummaryLine,  // "Label: value"
+  Closing,      // the closing text
 };
 
 // Where the status screen goes: a real terminal, a plain transcript, or nowhere (tests).

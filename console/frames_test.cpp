@@ -81,32 +81,35 @@ TEST(FramesTest, DrawingLeavesCursorAndConsoleColoursAlone) {
   screen.SetColours(3, 5);
   screen.MoveCursor(12, 34);
   PutText(screen, "text", 1, 1, 0x1F);
-  DrawBox(screen, 2, 2, 10, 30, 2, 15, 1, "Title");
-  DrawBox(screen, 12, 2, 14, 30, 4, 15, 1, "");
-  DrawRule(screen, 4, 2, 4, 30, 1, 15, 1);
+  DrawBox(screen, {2, 2, 10, 30}, {LineWeight::Double, LineWeight::Single}, {15, 1}, "Title");
+  DrawBox(screen, {12, 2, 14, 30}, {LineWeight::Single, LineWeight::Single}, {15, 1}, "");
+  DrawRule(screen, {4, 2, 4, 30}, RuleStyle(), {15, 1});
   EXPECT_EQ(screen.cursorRow(), 12);
   EXPECT_EQ(screen.cursorColumn(), 34);
   EXPECT_EQ(screen.foreground(), 3);
   EXPECT_EQ(screen.background(), 5);
 }
 
-struct BoxStyle {
-  int style;
+constexpr LineWeight kSingle = LineWeight::Single;
+constexpr LineWeight kDouble = LineWeight::Double;
+
+struct BoxCase {
+  BoxStyle style;
   char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
-const BoxStyle kBoxStyles[] = {
-    {1, '\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
-    {2, '\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'},
-    {3, '\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA'},
-    {4, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'},
+const BoxCase kBoxStyles[] = {
+    {{kDouble, kDouble}, '\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'},
+    {{kDouble, kSingle}, '\xD5', '\xB8', '\xD4', '\xBE', '\xCD', '\xB3'},
+    {{kSingle, kDouble}, '\xD6', '\xB7', '\xD3', '\xBD', '\xC4', '\xBA'},
+    {{kSingle, kSingle}, '\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'},
 };
 
 TEST(FramesTest, DrawBoxStylesOnFullFrame) {
-  for (const BoxStyle& s : kBoxStyles) {
-    SCOPED_TRACE(testing::Message() << "style " << s.style);
+  for (const BoxCase& s : kBoxStyles) {
+    SCOPED_TRACE(testing::Message() << "corner " << static_cast<int>(s.topLeft & 0xFF));
     Screen screen;
-    DrawBox(screen, 2, 2, 23, 79, s.style, 7, 4, "");
+    DrawBox(screen, {2, 2, 23, 79}, s.style, {7, 4}, "");
     const std::string h(76, s.horizontal);
     EXPECT_EQ(screen.RowText(2, 2, 79), s.topLeft + h + s.topRight);
     for (int row = 3; row <= 22; ++row) {
@@ -129,56 +132,60 @@ TEST(FramesTest, DrawBoxStylesOnFullFrame) {
 
 TEST(FramesTest, TitleGoesOnTopEdgeUncut) {
   Screen screen;
-  DrawBox(screen, 3, 5, 10, 30, 1, 11, 0, " Log ");
+  DrawBox(screen, {3, 5, 10, 30}, BoxStyle(), {11, 0}, " Log ");
   EXPECT_EQ(screen.RowText(3, 5, 14), "\xC9\xCD\xCD Log \xCD\xCD");
   EXPECT_EQ(screen.At(3, 8).attribute, 0x0B);
 
   Screen narrow;
-  DrawBox(narrow, 3, 5, 5, 10, 1, 11, 0, "ABCDEFGHIJ");
+  DrawBox(narrow, {3, 5, 5, 10}, BoxStyle(), {11, 0}, "ABCDEFGHIJ");
   EXPECT_EQ(narrow.RowText(3, 5, 18),
             "\xC9\xCD\xCD"
             "ABCDEFGHIJ ");
 }
 
-TEST(FramesTest, DrawBoxRejectsBadStyleOrWidthBeforeDrawing) {
+TEST(FramesTest, DrawBoxRejectsANarrowFrameBeforeDrawing) {
   struct Case {
-    int style;
     int left;
     int right;
   };
-  const Case cases[] = {
-      {9, 2, 20}, {-1, 2, 20}, {0, 2, 20}, {5, 2, 20}, {1, 5, 5}, {1, 5, 4}, {4, 9, 3},
-  };
+  const Case cases[] = {{5, 5}, {5, 4}, {9, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "style " << c.style << " columns " << c.left << ".." << c.right);
+    SCOPED_TRACE(testing::Message() << "columns " << c.left << ".." << c.right);
     Screen screen;
-    ExpectStop([&] { DrawBox(screen, 2, c.left, 6, c.right, c.style, 15, 1, "T"); }, "DrawBox");
+    ExpectStop([&] { DrawBox(screen, {2, c.left, 6, c.right}, BoxStyle(), {15, 1}, "T"); },
+               "DrawBox");
     ExpectOnly(screen, {}, 0);
   }
 }
 
 TEST(FramesTest, DrawRuleStyles) {
-  struct RuleStyle {
-    int style;
+  constexpr RuleDirection kAcross = RuleDirection::Across;
+  constexpr RuleDirection kDown = RuleDirection::Down;
+  struct RuleCase {
+    RuleStyle style;
     char line, firstEnd, secondEnd;
   };
-  const RuleStyle styles[] = {
-      {1, '\xCD', '\xCC', '\xB9'}, {2, '\xCD', '\xC6', '\xB5'}, {3, '\xC4', '\xC7', '\xB6'},
-      {4, '\xC4', '\xC3', '\xB4'}, {5, '\xBA', '\xCB', '\xCA'}, {6, '\xBA', '\xD2', '\xD0'},
-      {7, '\xB3', '\xD1', '\xCF'}, {8, '\xB3', '\xC2', '\xC1'},
+  const RuleCase styles[] = {
+      {{kAcross, kDouble, kDouble}, '\xCD', '\xCC', '\xB9'},
+      {{kAcross, kDouble, kSingle}, '\xCD', '\xC6', '\xB5'},
+      {{kAcross, kSingle, kDouble}, '\xC4', '\xC7', '\xB6'},
+      {{kAcross, kSingle, kSingle}, '\xC4', '\xC3', '\xB4'},
+      {{kDown, kDouble, kDouble}, '\xBA', '\xCB', '\xCA'},
+      {{kDown, kDouble, kSingle}, '\xBA', '\xD2', '\xD0'},
+      {{kDown, kSingle, kDouble}, '\xB3', '\xD1', '\xCF'},
+      {{kDown, kSingle, kSingle}, '\xB3', '\xC2', '\xC1'},
   };
-  for (const RuleStyle& s : styles) {
-    SCOPED_TRACE(testing::Message() << "style " << s.style);
+  for (const RuleCase& s : styles) {
+    SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(s.firstEnd & 0xFF));
     Screen screen;
     std::vector<Placed> expected;
-    if (s.style <= 4) {
-      DrawRule(screen, 4, 2, 4, 79, s.style, 7, 4);
+    if (s.style.direction == kAcross) {
+      DrawRule(screen, {4, 2, 4, 79}, s.style, {7, 4});
       expected.push_back({4, 2, s.firstEnd});
       for (int column = 3; column <= 78; ++column) expected.push_back({4, column, s.line});
       expected.push_back({4, 79, s.secondEnd});
     } else {
-      DrawRule(screen, 2, 42, 6, 42, s.style, 7, 4);
+      DrawRule(screen, {2, 42, 6, 42}, s.style, {7, 4});
       expected.push_back({2, 42, s.firstEnd});
       for (int row = 3; row <= 5; ++row) expected.push_back({row, 42, s.line});
       expected.push_back({6, 42, s.secondEnd});
@@ -189,26 +196,20 @@ TEST(FramesTest, DrawRuleStyles) {
 
 TEST(FramesTest, ShortRules) {
   Screen across;
-  DrawRule(across, 4, 10, 4, 10, 1, 7, 4);
+  DrawRule(across, {4, 10, 4, 10}, RuleStyle(), {7, 4});
   ExpectOnly(across, {{4, 10, '\xB9'}}, 0x47);
 
   Screen down;
-  DrawRule(down, 2, 42, 4, 42, 7, 7, 4);
+  DrawRule(down, {2, 42, 4, 42}, {RuleDirection::Down, LineWeight::Single, LineWeight::Double},
+           {7, 4});
   ExpectOnly(down, {{2, 42, '\xD1'}, {3, 42, '\xB3'}, {4, 42, '\xCF'}}, 0x47);
 }
 
-TEST(FramesTest, DrawRuleRejectsBadStyleOrBackwardsLine) {
-  struct Case {
-    int style;
-    int left;
-    int right;
-  };
-  const Case cases[] = {{0, 2, 20}, {9, 2, 20}, {1, 20, 19}, {4, 20, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "style " << c.style << " columns " << c.left << ".." << c.right);
+TEST(FramesTest, DrawRuleRejectsABackwardsLineAcross) {
+  for (const int left : {20, 21}) {
+    SCOPED_TRACE(left);
     Screen screen;
-    ExpectStop([&] { DrawRule(screen, 4, c.left, 4, c.right, c.style, 15, 1); }, "DrawRule");
+    ExpectStop([&] { DrawRule(screen, {4, left, 4, 19}, RuleStyle(), {15, 1}); }, "DrawRule");
     ExpectOnly(screen, {}, 0);
   }
 }

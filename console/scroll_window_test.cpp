@@ -20,8 +20,8 @@ constexpr int kRight = 78;
 // The status screen: a double frame in grey on red with a rule under the title row.
 Screen FramedScreen() {
   Screen screen;
-  DrawBox(screen, 2, 2, 23, 79, 1, 7, 4, "");
-  DrawRule(screen, 4, 2, 4, 79, 1, 7, 4);
+  DrawBox(screen, {2, 2, 23, 79}, BoxStyle(), {7, 4}, "");
+  DrawRule(screen, {4, 2, 4, 79}, RuleStyle(), {7, 4});
   return screen;
 }
 

@@ -25,15 +25,15 @@ class TranscriptDisplayTest : public testing::Test {
 
 TEST_F(TranscriptDisplayTest, EachNoteIsALineAtOnce) {
   TranscriptDisplay display(stream_);
-  display.Note(NoteKind::kStatus, "Parsing LOG for 12-31-91");
+  display.Note(NoteKind::Status, "Parsing LOG for 12-31-91");
   EXPECT_EQ(Flushed(), "Parsing LOG for 12-31-91\n");
-  display.Note(NoteKind::kSummaryLine, "Calls: 12");
+  display.Note(NoteKind::SummaryLine, "Calls: 12");
   EXPECT_EQ(Flushed(), "Parsing LOG for 12-31-91\nCalls: 12\n");
 }
 
 TEST_F(TranscriptDisplayTest, ControlBytesAndBoxCharactersBecomeGlyphs) {
   TranscriptDisplay display(stream_);
-  display.Note(NoteKind::kRow, "\xBA JOE\x1b[2J\r\xBA");
+  display.Note(NoteKind::Row, "\xBA JOE\x1b[2J\r\xBA");
   EXPECT_EQ(Flushed(), "║ JOE←[2J♪║\n");
 }
 

@@ -236,7 +236,7 @@ TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
 
 TEST_F(LineReaderTest, ReadFailureStopsWithReadPlace) {
   FaultyFileSystem faulty(files_, [](int, FileOperation operation) {
-    return operation == FileOperation::kRead ? std::make_error_code(std::errc::is_a_directory)
+    return operation == FileOperation::Read ? std::make_error_code(std::errc::is_a_directory)
                                              : std::error_code();
   });
   LineReader reader = LineReader::Open(faulty, WriteFile("a\r\n"), "ACTIVITY.LOG");
@@ -256,10 +256,10 @@ TEST_F(LineReaderTest, FileFailuresStopWithTheirOperationsPlace) {
     const char* stop;
   };
   const Case cases[] = {
-      {FileOperation::kOpenInput, std::errc::permission_denied,
+      {FileOperation::OpenInput, std::errc::permission_denied,
        "Permission denied at open ACTIVITY.LOG"},
-      {FileOperation::kRead, std::errc::io_error, "Device I/O error at read ACTIVITY.LOG"},
-      {FileOperation::kCloseInput, std::errc::io_error, "Device I/O error at close ACTIVITY.LOG"},
+      {FileOperation::Read, std::errc::io_error, "Device I/O error at read ACTIVITY.LOG"},
+      {FileOperation::CloseInput, std::errc::io_error, "Device I/O error at close ACTIVITY.LOG"},
   };
   const std::string path = WriteFile("a\r\nb\r\n");
   for (const Case& c : cases) {
@@ -291,8 +291,8 @@ TEST_F(LineReaderTest, ReadsTheFileBlockByBlock) {
   ASSERT_FALSE(error);
   EXPECT_EQ(ReadAll(&reader).size(), bytes.size() / 3);
   EXPECT_EQ(counting.operations(),
-            (std::vector<FileOperation>{FileOperation::kOpenInput, FileOperation::kRead,
-                                        FileOperation::kRead, FileOperation::kRead}));
+            (std::vector<FileOperation>{FileOperation::OpenInput, FileOperation::Read,
+                                        FileOperation::Read, FileOperation::Read}));
 }
 
 }  // namespace

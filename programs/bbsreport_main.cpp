@@ -78,13 +78,13 @@ std::string HelpText() {
          "2 for a usage error.\nSee bbsreport(1) for more.\n";
 }
 
-enum class Output { kTerminal, kHtml, kCsv };
+enum class Output { Terminal, Html, Csv };
 
 struct Arguments {
   std::optional<CalendarDate> from;
   std::optional<CalendarDate> to;
   std::int32_t minutesAvailable = 1440;
-  Output output = Output::kTerminal;
+  Output output = Output::Terminal;
 };
 
 // Fills arguments from the parsed command line; "" or what is wrong, naming the option.
@@ -93,8 +93,8 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
   if (parsed.Last("--html") != nullptr && parsed.Last("--csv") != nullptr) {
     return "options '--html' and '--csv' exclude each other";
   }
-  if (parsed.Last("--html") != nullptr) arguments->output = Output::kHtml;
-  if (parsed.Last("--csv") != nullptr) arguments->output = Output::kCsv;
+  if (parsed.Last("--html") != nullptr) arguments->output = Output::Html;
+  if (parsed.Last("--csv") != nullptr) arguments->output = Output::Csv;
   if (const vesperton::GivenOption* from = parsed.Last("--from")) {
     arguments->from = vesperton::ParseIsoDate(from->value);
   }
@@ -151,13 +151,13 @@ int main(int argc, char** argv) {
     const vesperton::CallHistory history =
         vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to);
     switch (arguments.output) {
-      case Output::kTerminal:
+      case Output::Terminal:
         report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);
         break;
-      case Output::kHtml:
+      case Output::Html:
         report = vesperton::HistoryHtml(history, arguments.minutesAvailable);
         break;
-      case Output::kCsv:
+      case Output::Csv:
         report = vesperton::HistoryCsv(history, arguments.minutesAvailable);
         break;
     }

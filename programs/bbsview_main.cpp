@@ -50,10 +50,10 @@ std::string HelpText() {
          "2 for a usage error.\nSee bbsview(1) for more.\n";
 }
 
-enum class Output { kView, kAnsi, kHtml, kText };
+enum class Output { View, Ansi, Html, Text };
 
 struct Arguments {
-  Output output = Output::kView;
+  Output output = Output::View;
   std::string author;
   std::string group;
   std::string file;
@@ -63,11 +63,11 @@ struct Arguments {
 std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* arguments) {
   std::string_view outputOption;
   for (const vesperton::GivenOption& option : parsed.options) {
-    Output output = Output::kView;
-    if (option.name == "--ansi") output = Output::kAnsi;
-    if (option.name == "--html") output = Output::kHtml;
-    if (option.name == "--text") output = Output::kText;
-    if (output != Output::kView) {
+    Output output = Output::View;
+    if (option.name == "--ansi") output = Output::Ansi;
+    if (option.name == "--html") output = Output::Html;
+    if (option.name == "--text") output = Output::Text;
+    if (output != Output::View) {
       if (!outputOption.empty() && outputOption != option.name) {
         return "options '" + std::string(outputOption) + "' and '" + std::string(option.name) +
                "' exclude each other";
@@ -79,7 +79,7 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
     if (option.name == "--group") arguments->group = option.value;
   }
   for (std::string_view sauceOption : {"--author", "--group"}) {
-    if (parsed.Last(sauceOption) != nullptr && arguments->output != Output::kAnsi) {
+    if (parsed.Last(sauceOption) != nullptr && arguments->output != Output::Ansi) {
       return "option '" + std::string(sauceOption) + "' goes only with '--ansi'";
     }
   }
@@ -119,7 +119,7 @@ vesperton::CalendarDate FileDate(const std::string& name) {
 
 std::string Exported(const Arguments& arguments, const std::string& bulletin) {
   switch (arguments.output) {
-    case Output::kAnsi: {
+    case Output::Ansi: {
       vesperton::SauceFields sauce;
       sauce.title = vesperton::BulletinTitle(vesperton::ReadBulletinCells(bulletin));
       sauce.author = arguments.author;
@@ -127,10 +127,10 @@ std::string Exported(const Arguments& arguments, const std::string& bulletin) {
       sauce.date = FileDate(arguments.file);
       return vesperton::ExportAnsi(bulletin, sauce);
     }
-    case Output::kHtml:
+    case Output::Html:
       return vesperton::ExportHtml(bulletin);
-    case Output::kText:
-    case Output::kView:
+    case Output::Text:
+    case Output::View:
       break;
   }
   return vesperton::ExportText(bulletin);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                  vesperton::StopMessageForErrno(error));
     return 1;
   }
-  if (arguments.output != Output::kView) {
+  if (arguments.output != Output::View) {
     if (vesperton::WriteFully(kStandardOutput, Exported(arguments, bulletin))) return 0;
     std::fprintf(stderr, "bbsview: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;

@@ -43,7 +43,7 @@ class SecondRunMidway : public MemoryDisplay {
 
   void Note(NoteKind kind, std::string_view text) override {
     MemoryDisplay::Note(kind, text);
-    if (kind != NoteKind::kRow || secondRan) return;
+    if (kind != NoteKind::Row || secondRan) return;
     FakeClock clock(12 * 3600.0, second_.today);
     SilentSpeaker speaker;
     MemoryDisplay display;

@@ -39,7 +39,7 @@ const ErrorCase kDiskFull = {std::errc::no_space_on_device, "Disk full"};
 const ErrorCase kPermissionDenied = {std::errc::permission_denied, "Permission denied"};
 
 bool IsOpen(FileOperation operation) {
-  return operation == FileOperation::kOpenInput || operation == FileOperation::kCreateTemporary;
+  return operation == FileOperation::OpenInput || operation == FileOperation::CreateTemporary;
 }
 
 // How a run ends when one operation fails.
@@ -51,29 +51,29 @@ struct Ending {
 // logClosed: the operation came after the log was closed, when the bulletin is being committed.
 Ending ExpectedEnding(FileOperation operation, bool logClosed, const std::string& message) {
   switch (operation) {
-    case FileOperation::kOpenInput:
+    case FileOperation::OpenInput:
       return {message + " at open ACTIVITY.LOG", false};
-    case FileOperation::kRead:
+    case FileOperation::Read:
       return {message + " at read ACTIVITY.LOG", false};
-    case FileOperation::kCloseInput:
+    case FileOperation::CloseInput:
       return {message + " at close ACTIVITY.LOG", false};
     // Housekeeping: what a run cannot remove, the next one does.
-    case FileOperation::kListLeftovers:
-    case FileOperation::kRemoveLeftover:
+    case FileOperation::ListLeftovers:
+    case FileOperation::RemoveLeftover:
       return {"", true};
-    case FileOperation::kCreateTemporary:
+    case FileOperation::CreateTemporary:
       return {message + " at open BULL5.BBS", false};
     // A full buffer goes out while the log is read; the rest goes with the commit.
-    case FileOperation::kWrite:
+    case FileOperation::Write:
       return {message + (logClosed ? " at close BULL5.BBS" : " at write BULL5.BBS"), false};
-    case FileOperation::kSync:
-    case FileOperation::kCommit:
+    case FileOperation::Sync:
+    case FileOperation::Commit:
       return {message + " at close BULL5.BBS", false};
     // By then the new bulletin is in place, complete.
-    case FileOperation::kCloseReplacement:
-    case FileOperation::kSyncDirectory:
+    case FileOperation::CloseReplacement:
+    case FileOperation::SyncDirectory:
       return {message + " at close BULL5.BBS", true};
-    case FileOperation::kRemoveTemporary:
+    case FileOperation::RemoveTemporary:
       break;
   }
   ADD_FAILURE() << "a run removes its own temporary file only after a failure";
@@ -147,18 +147,18 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
     // both while the log is read and at the commit.
     const std::vector<FileOperation>& operations = clean.operations;
     const auto logClosedAt =
-        std::find(operations.begin(), operations.end(), FileOperation::kCloseInput);
+        std::find(operations.begin(), operations.end(), FileOperation::CloseInput);
     ASSERT_NE(logClosedAt, operations.end());
-    EXPECT_GE(Count(operations, FileOperation::kRead), 2u);
-    EXPECT_GE(std::count(operations.begin(), logClosedAt, FileOperation::kWrite), 1);
-    EXPECT_GE(std::count(logClosedAt, operations.end(), FileOperation::kWrite), 1);
+    EXPECT_GE(Count(operations, FileOperation::Read), 2u);
+    EXPECT_GE(std::count(operations.begin(), logClosedAt, FileOperation::Write), 1);
+    EXPECT_GE(std::count(logClosedAt, operations.end(), FileOperation::Write), 1);
     for (FileOperation kind :
-         {FileOperation::kOpenInput, FileOperation::kListLeftovers, FileOperation::kRemoveLeftover,
-          FileOperation::kCreateTemporary, FileOperation::kSync, FileOperation::kCommit,
-          FileOperation::kCloseReplacement, FileOperation::kSyncDirectory}) {
+         {FileOperation::OpenInput, FileOperation::ListLeftovers, FileOperation::RemoveLeftover,
+          FileOperation::CreateTemporary, FileOperation::Sync, FileOperation::Commit,
+          FileOperation::CloseReplacement, FileOperation::SyncDirectory}) {
       EXPECT_EQ(Count(operations, kind), 1u) << NameOf(kind);
     }
-    const std::size_t leftoverRemovedBy = NumberOf(operations, FileOperation::kRemoveLeftover);
+    const std::size_t leftoverRemovedBy = NumberOf(operations, FileOperation::RemoveLeftover);
 
     int runs = 0;
     for (std::size_t number = 1; number <= operations.size(); ++number) {
@@ -213,9 +213,9 @@ TEST(EveryFailure, KillBeforeEachFileOperationLeavesOldOrNewAndTheNextRunTidiesU
     ASSERT_TRUE(clean.endedNormally) << clean.stop;
     const std::string newBulletin = board.ReadFile("BULL5.BBS");
     const std::vector<FileOperation>& operations = clean.operations;
-    const std::size_t leftoverRemovedBy = NumberOf(operations, FileOperation::kRemoveLeftover);
-    const std::size_t createdBy = NumberOf(operations, FileOperation::kCreateTemporary);
-    const std::size_t committedBy = NumberOf(operations, FileOperation::kCommit);
+    const std::size_t leftoverRemovedBy = NumberOf(operations, FileOperation::RemoveLeftover);
+    const std::size_t createdBy = NumberOf(operations, FileOperation::CreateTemporary);
+    const std::size_t committedBy = NumberOf(operations, FileOperation::Commit);
 
     for (std::size_t number = 1; number <= operations.size(); ++number) {
       SCOPED_TRACE(testing::Message() << "killed before operation " << number << " ("

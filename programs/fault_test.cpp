@@ -653,8 +653,8 @@ class AppendingHost : public Display {
   AppendingHost(fs::path log, std::string more) : log_(std::move(log)), more_(std::move(more)) {}
 
   void Note(NoteKind kind, std::string_view text) override {
-    if ((kind == NoteKind::kStatus && text.starts_with("Parsing LOG")) ||
-        (kind == NoteKind::kRow && ++rows_ == 1)) {
+    if ((kind == NoteKind::Status && text.starts_with("Parsing LOG")) ||
+        (kind == NoteKind::Row && ++rows_ == 1)) {
       std::ofstream(log_, std::ios::binary | std::ios::app) << more_;
       ++appends;
     }

@@ -163,7 +163,7 @@ TEST(MainFlow, TranscriptRowsEndWithoutTheFrameSide) {
   board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992);
   std::vector<std::string> rows;
   for (const auto& [kind, text] : board.display.notes) {
-    if (kind == NoteKind::kRow) rows.push_back(text);
+    if (kind == NoteKind::Row) rows.push_back(text);
   }
   const std::vector<std::string> expected = {
       "JOHN SMITH" + Blanks(12) + "SPRINGFIELD, IL" + Blanks(7) + "2400   1  1  1 14:05 14:37",

@@ -495,17 +495,17 @@ TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
     bool replaced;               // the new bulletin was already in place
   };
   const Case cases[] = {
-      {kBuiltPrograms[0], NoteKind::kStatus, "Checking for ACTIVITY.LOG", 0, false},
-      {kBuiltPrograms[0], NoteKind::kRow, "", 1, false},
-      {kBuiltPrograms[1], NoteKind::kRow, "", 1, false},
-      {kBuiltPrograms[2], NoteKind::kRow, "", 1, false},
+      {kBuiltPrograms[0], NoteKind::Status, "Checking for ACTIVITY.LOG", 0, false},
+      {kBuiltPrograms[0], NoteKind::Row, "", 1, false},
+      {kBuiltPrograms[1], NoteKind::Row, "", 1, false},
+      {kBuiltPrograms[2], NoteKind::Row, "", 1, false},
       // After the last line is scanned, while the sorted rows or the summary are written.
-      {kBuiltPrograms[0], NoteKind::kStatus, "Sorting the output", 1, false},
-      {kBuiltPrograms[1], NoteKind::kSummaryLine, "", 1, false},
-      {kBuiltPrograms[2], NoteKind::kSummaryLine, "", 1, false},
+      {kBuiltPrograms[0], NoteKind::Status, "Sorting the output", 1, false},
+      {kBuiltPrograms[1], NoteKind::SummaryLine, "", 1, false},
+      {kBuiltPrograms[2], NoteKind::SummaryLine, "", 1, false},
       // At the closing text the bulletin is complete and in place; the closing pause stops.
-      {kBuiltPrograms[0], NoteKind::kClosing, "", 0, true},
-      {kBuiltPrograms[2], NoteKind::kClosing, "", 0, true},
+      {kBuiltPrograms[0], NoteKind::Closing, "", 0, true},
+      {kBuiltPrograms[2], NoteKind::Closing, "", 0, true},
   };
   const std::string log = LogOf(kFirstCall) + LogOf(kSecondCall);
   for (const Case& c : cases) {

@@ -47,17 +47,22 @@ void StatusScreen::ClearForRun() {
 }
 
 void StatusScreen::DrawFrame(std::string_view title) {
-  DrawBox(screen_, 2, 2, 23, 79, 1, kWhite, kRed, "");
-  DrawRule(screen_, 4, 2, 4, 79, 1, kWhite, kRed);
-  DrawRule(screen_, 21, 2, 21, 79, 1, kWhite, kRed);
-  DrawRule(screen_, 2, 42, 4, 42, 7, kWhite, kRed);
+  constexpr FrameColours kColours = {.foreground = kWhite, .background = kRed};
+  constexpr RuleStyle kDoubleAcross = {RuleDirection::Across, LineWeight::Double,
+                                       LineWeight::Double};
+  DrawBox(screen_, {.top = 2, .left = 2, .bottom = 23, .right = 79}, BoxStyle(), kColours, "");
+  DrawRule(screen_, {.top = 4, .left = 2, .bottom = 4, .right = 79}, kDoubleAcross, kColours);
+  DrawRule(screen_, {.top = 21, .left = 2, .bottom = 21, .right = 79}, kDoubleAcross, kColours);
+  // The title's box: a single line down from the top edge to the rule below the title.
+  DrawRule(screen_, {.top = 2, .left = 42, .bottom = 4, .right = 42},
+           {RuleDirection::Down, LineWeight::Single, LineWeight::Double}, kColours);
   ShowText(screen_, 3, 4, kYellow, kRed, title);
   ShowText(screen_, 3, 44, kWhite, kRed, "Status:");
 }
 
 void StatusScreen::ShowStatus(std::string_view message) {
   ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, message);
-  display_.Note(NoteKind::kStatus, message);
+  display_.Note(NoteKind::Status, message);
   display_.Changed(screen_);
 }
 
@@ -69,7 +74,7 @@ void StatusScreen::ClearBottomLine() { ShowText(screen_, kBottomRow, 3, kWhite, 
 
 void StatusScreen::ShowNotice(std::string_view notice) {
   ShowText(screen_, 13, 0, kBlinkingYellow, kRed, notice);
-  display_.Note(NoteKind::kNotice, notice);
+  display_.Note(NoteKind::Notice, notice);
 }
 
 void StatusScreen::ShowLogLine(std::string_view line) {
@@ -90,7 +95,7 @@ void StatusScreen::EchoRow(std::string_view rowScreenText) {
   FlushLogWindow();
   ClearBottomLine();
   ShowText(screen_, kBottomRow, 3, kBrightWhite, kRed, rowScreenText);
-  display_.Note(NoteKind::kRow, WithoutFrameSide(rowScreenText));
+  display_.Note(NoteKind::Row, WithoutFrameSide(rowScreenText));
   display_.Changed(screen_);
 }
 
@@ -102,13 +107,13 @@ void StatusScreen::ShowSummary(const std::vector<SummaryScreenLine>& lines) {
     std::string note(line.label);
     note += ' ';
     note += line.value;
-    display_.Note(NoteKind::kSummaryLine, note);
+    display_.Note(NoteKind::SummaryLine, note);
   }
 }
 
 void StatusScreen::ShowClosingText(std::string_view text) {
   ShowCentredBottomLine(text);
-  display_.Note(NoteKind::kClosing, text);
+  display_.Note(NoteKind::Closing, text);
 }
 
 void StatusScreen::ClearForExit() {

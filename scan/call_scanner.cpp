@@ -51,20 +51,20 @@ void CallScanner::Take(std::string_view line) {
 unsigned CallScanner::PhrasesToTakeUp(std::string_view line) const {
   switch (ShapeOf(line)) {
     case LineShape::Activity:
-      return lastLogonIsReportDate_ ? HostEventPhrases | ActivityPhrases : HostEventPhrases;
+      return lastLogonIsReportDate_ ? PhraseGroup::kHostEventPhrases | PhraseGroup::kActivityPhrases : PhraseGroup::kHostEventPhrases;
     case LineShape::TimeStamped: {
-      unsigned groups = HostEventPhrases | LogoffPhrases;
+      unsigned groups = PhraseGroup::kHostEventPhrases | PhraseGroup::kLogoffPhrases;
       // Only a logon line of the report date opens a call, and only an open call takes the
       // minutes of a logoff line: elsewhere their pieces go unused.
-      if (IsReportDate(LogonDateOf(line))) groups |= LogonPiecePhrases;
-      if (tally_.state() == CallState::InCall) groups |= LogoffPiecePhrases;
+      if (IsReportDate(LogonDateOf(line))) groups |= PhraseGroup::kLogonPiecePhrases;
+      if (tally_.state() == CallState::InCall) groups |= PhraseGroup::kLogoffPiecePhrases;
       return groups;
     }
     case LineShape::Separator:
     case LineShape::Other:
       break;
   }
-  return HostEventPhrases;
+  return PhraseGroup::kHostEventPhrases;
 }
 
 void CallScanner::Finish() {
@@ -95,7 +95,7 @@ void CallScanner::TakeWhileSkipping(std::string_view line) {
       return;
     case LineShape::Activity:
       if (lastLogonIsReportDate_)
-        tally_.CountActivity(LineScan(line, ActivityPhrases).ActivityMarks());
+        tally_.CountActivity(LineScan(line, PhraseGroup::kActivityPhrases).ActivityMarks());
       return;
     case LineShape::TimeStamped:
       // A logoff line leaves the last logon date alone, and so does a logon line whose date

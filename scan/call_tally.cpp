@@ -57,11 +57,11 @@ const CallRecord* CallTally::Apply(const ClassifiedLine& line) {
 
 void CallTally::CountActivity(unsigned marks) {
   CallActivity& call = activitySinceLastCall_;
-  if (marks & MessageLeft) ++call.messages, ++totals_.messagesPosted;
-  if (marks & Uploaded) ++call.uploads, ++totals_.filesUploaded;
-  if (marks & Downloaded) ++call.downloads, ++totals_.filesDownloaded;
-  if (marks & BulletinRead) ++call.bulletins, ++totals_.bulletinsRead;
-  if ((marks & NewUserAdded) && countsNewUsers_) ++totals_.newUsers;
+  if (marks & ActivityMark::kMessageLeft) ++call.messages, ++totals_.messagesPosted;
+  if (marks & ActivityMark::kUploaded) ++call.uploads, ++totals_.filesUploaded;
+  if (marks & ActivityMark::kDownloaded) ++call.downloads, ++totals_.filesDownloaded;
+  if (marks & ActivityMark::kBulletinRead) ++call.bulletins, ++totals_.bulletinsRead;
+  if ((marks & ActivityMark::kNewUserAdded) && countsNewUsers_) ++totals_.newUsers;
 }
 
 const CallRecord* CallTally::EndOfLog() {

@@ -84,8 +84,8 @@ TEST(CallTally, WhatEachCallCounts) {
 
 TEST(CallTally, ActivityCountsForTheDay) {
   CallTally tally(true);
-  tally.CountActivity(MessageLeft | Uploaded | Downloaded | BulletinRead | NewUserAdded);
-  tally.CountActivity(BulletinRead);
+  tally.CountActivity(ActivityMark::kMessageLeft | ActivityMark::kUploaded | ActivityMark::kDownloaded | ActivityMark::kBulletinRead | ActivityMark::kNewUserAdded);
+  tally.CountActivity(ActivityMark::kBulletinRead);
   const DayTotals& totals = tally.totals();
   EXPECT_EQ(totals.messagesPosted, 1);
   EXPECT_EQ(totals.filesUploaded, 1);

@@ -17,31 +17,34 @@ constexpr std::size_t kMaxCityLength = 21;
 // Every phrase a scan looks for; "[" is found apart, in logon lines only. Each phrase is keyed
 // by two overlapping pairs of its bytes, at kKeyOffsets and one further, so that any occurrence
 // has one of them at an even position: a scan only looks up every other pair of a line.
-enum Phrase : int {
-  kOffBy,
-  kSigned,
-  kExceeded,
-  kForcedOff,
-  kNoActivity,
-  kIllegal,
-  kDeniedAccess,
-  kEvent,
-  kPostcall,
-  kReadyForCalls,
-  kBbsError,
-  kMessageLeft,
-  kUploaded,
-  kDownloaded,
-  kBulletin,
-  kNewUserAdded,
-  kCitySeparator,
-  kOnLocally,
-  kAt,
-  kLocalTomCatLogon,
-  kLogged,
-  kWith,
-  kPhraseTotal
+enum class Phrase : int {
+  OffBy,
+  Signed,
+  Exceeded,
+  ForcedOff,
+  NoActivity,
+  Illegal,
+  DeniedAccess,
+  Event,
+  Postcall,
+  ReadyForCalls,
+  BbsError,
+  MessageLeft,
+  Uploaded,
+  Downloaded,
+  Bulletin,
+  NewUserAdded,
+  CitySeparator,
+  OnLocally,
+  At,
+  LocalTomCatLogon,
+  Logged,
+  With,
 };
+constexpr int kPhraseTotal = static_cast<int>(Phrase::With) + 1;
+
+constexpr int Index(Phrase phrase) { return static_cast<int>(phrase); }
+constexpr std::uint32_t Bit(Phrase phrase) { return 1u << Index(phrase); }
 
 constexpr std::string_view kPhrases[] = {
     "Off by",         "Signed",        "EXCEEDED",    "FORCED OFF", "NO ACTIVITY",
@@ -59,21 +62,21 @@ constexpr std::size_t kKeyOffsets[] = {0, 0, 0, 7, 4, 2, 8, 0, 0, 0, 0,
 static_assert(std::size(kKeyOffsets) == kPhraseTotal);
 
 constexpr std::uint32_t kLogoffPhrases =
-    1u << kSigned | 1u << kExceeded | 1u << kForcedOff | 1u << kNoActivity;
-constexpr std::uint32_t kHostEventPhrases = 1u << kIllegal | 1u << kDeniedAccess | 1u << kEvent |
-                                            1u << kPostcall | 1u << kReadyForCalls |
-                                            1u << kBbsError;
+    Bit(Phrase::Signed) | Bit(Phrase::Exceeded) | Bit(Phrase::ForcedOff) | Bit(Phrase::NoActivity);
+constexpr std::uint32_t kHostEventPhrases = Bit(Phrase::Illegal) | Bit(Phrase::DeniedAccess) | Bit(Phrase::Event) |
+                                            Bit(Phrase::Postcall) | Bit(Phrase::ReadyForCalls) |
+                                            Bit(Phrase::BbsError);
 
 // The phrases of each PhraseGroup bit, in the order of the bits.
 constexpr std::uint32_t kGroupPhrases[] = {
     kHostEventPhrases,
-    1u << kOffBy | kLogoffPhrases,
-    1u << kMessageLeft | 1u << kUploaded | 1u << kDownloaded | 1u << kBulletin |
-        1u << kNewUserAdded,
-    1u << kCitySeparator | 1u << kOnLocally | 1u << kAt | 1u << kLocalTomCatLogon,
-    1u << kLogged | 1u << kWith,
+    Bit(Phrase::OffBy) | kLogoffPhrases,
+    Bit(Phrase::MessageLeft) | Bit(Phrase::Uploaded) | Bit(Phrase::Downloaded) | Bit(Phrase::Bulletin) |
+        Bit(Phrase::NewUserAdded),
+    Bit(Phrase::CitySeparator) | Bit(Phrase::OnLocally) | Bit(Phrase::At) | Bit(Phrase::LocalTomCatLogon),
+    Bit(Phrase::Logged) | Bit(Phrase::With),
 };
-static_assert(AllPhrases == (1u << std::size(kGroupPhrases)) - 1);
+static_assert(PhraseGroup::kAllPhrases == (1u << std::size(kGroupPhrases)) - 1);
 
 constexpr std::uint32_t PhrasesOfGroups(unsigned groups) {
   std::uint32_t phrases = 0;
@@ -82,17 +85,17 @@ constexpr std::uint32_t PhrasesOfGroups(unsigned groups) {
   }
   return phrases;
 }
-static_assert(PhrasesOfGroups(AllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
+static_assert(PhrasesOfGroups(PhraseGroup::kAllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
 
 // PhrasesOfGroups for every choice of groups, looked up for every scan.
-constexpr std::array<std::uint32_t, AllPhrases + 1> MakePhrasesOf() {
-  std::array<std::uint32_t, AllPhrases + 1> phrases{};
-  for (unsigned groups = 0; groups <= AllPhrases; ++groups) {
+constexpr std::array<std::uint32_t, PhraseGroup::kAllPhrases + 1> MakePhrasesOf() {
+  std::array<std::uint32_t, PhraseGroup::kAllPhrases + 1> phrases{};
+  for (unsigned groups = 0; groups <= PhraseGroup::kAllPhrases; ++groups) {
     phrases[groups] = PhrasesOfGroups(groups);
   }
   return phrases;
 }
-constexpr std::array<std::uint32_t, AllPhrases + 1> kPhrasesOf = MakePhrasesOf();
+constexpr std::array<std::uint32_t, PhraseGroup::kAllPhrases + 1> kPhrasesOf = MakePhrasesOf();
 
 // A line's bytes from `at` in little-endian order, as one number: two for a pair, eight for a
 // phrase's head.
@@ -211,7 +214,7 @@ inline void LineScan::CheckPair(unsigned phrases, const unsigned char* bytes, st
 }
 
 LineScan::LineScan(std::string_view line, unsigned groups)
-    : groups_(groups & AllPhrases), wanted_(kPhrasesOf[groups & AllPhrases]) {
+    : groups_(groups & PhraseGroup::kAllPhrases), wanted_(kPhrasesOf[groups & PhraseGroup::kAllPhrases]) {
   static_assert(kPhraseTotal == kPhraseCount);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
@@ -240,17 +243,17 @@ std::int64_t LineScan::PositionOf(int phrase) const {
   return Contains(phrase) ? static_cast<std::int64_t>(at_[phrase]) + 1 : 0;
 }
 
-bool LineScan::IsDroppedLogoff() const { return Contains(kOffBy); }
+bool LineScan::IsDroppedLogoff() const { return Contains(Index(Phrase::OffBy)); }
 
 bool LineScan::IsLogoff() const { return (found_ & kLogoffPhrases) != 0; }
 
 unsigned LineScan::ActivityMarks() const {
   unsigned marks = 0;
-  if (Contains(kMessageLeft)) marks |= MessageLeft;
-  if (Contains(kUploaded)) marks |= Uploaded;
-  if (Contains(kDownloaded)) marks |= Downloaded;
-  if (Contains(kBulletin)) marks |= BulletinRead;
-  if (Contains(kNewUserAdded)) marks |= NewUserAdded;
+  if (Contains(Index(Phrase::MessageLeft))) marks |= ActivityMark::kMessageLeft;
+  if (Contains(Index(Phrase::Uploaded))) marks |= ActivityMark::kUploaded;
+  if (Contains(Index(Phrase::Downloaded))) marks |= ActivityMark::kDownloaded;
+  if (Contains(Index(Phrase::Bulletin))) marks |= ActivityMark::kBulletinRead;
+  if (Contains(Index(Phrase::NewUserAdded))) marks |= ActivityMark::kNewUserAdded;
   return marks;
 }
 
@@ -263,15 +266,15 @@ LogonPieces LineScan::LogonPiecesOf(std::string_view line) const {
   std::int64_t nameLength = std::clamp<std::int64_t>(bracketPosition - 8, 0, kMaxNameLength);
   pieces.name = Piece(line, 7, nameLength);
 
-  std::int64_t cityStart = PositionOf(kCitySeparator) + 4;
+  std::int64_t cityStart = PositionOf(Index(Phrase::CitySeparator)) + 4;
   std::int64_t cityLength = 0;
-  if (std::int64_t local = PositionOf(kOnLocally); local > 0) {
+  if (std::int64_t local = PositionOf(Index(Phrase::OnLocally)); local > 0) {
     cityLength = AtMost(local - cityStart, kMaxCityLength);
     pieces.isLocal = true;
-  } else if (std::int64_t at = PositionOf(kAt); at > 0) {
+  } else if (std::int64_t at = PositionOf(Index(Phrase::At)); at > 0) {
     cityLength = AtMost(at - cityStart, kMaxCityLength);
     pieces.speed = Piece(line, at + 4, 4);
-  } else if (Contains(kLocalTomCatLogon)) {
+  } else if (Contains(Index(Phrase::LocalTomCatLogon))) {
     cityLength = 5;
     pieces.isLocal = true;
   }
@@ -285,8 +288,8 @@ LogonPieces LineScan::LogonPiecesOf(std::string_view line) const {
 LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
   LogoffPieces pieces;
   pieces.time = Piece(line, 1, 5);
-  std::int64_t logged = PositionOf(kLogged);
-  std::int64_t with = PositionOf(kWith);
+  std::int64_t logged = PositionOf(Index(Phrase::Logged));
+  std::int64_t with = PositionOf(Index(Phrase::With));
   // Without "Logged: ", or with " with " before it, there is no minutes text: 0 minutes.
   if (logged > 0 && with > 0) pieces.minutesText = Piece(line, logged + 8, with - (logged + 8));
   return pieces;
@@ -294,7 +297,7 @@ LogoffPieces LineScan::LogoffPiecesOf(std::string_view line) const {
 
 bool IsLogonLine(std::string_view line) {
   if (ShapeOf(line) != LineShape::TimeStamped) return false;
-  const LineScan scan(line, LogoffPhrases);
+  const LineScan scan(line, PhraseGroup::kLogoffPhrases);
   return !scan.IsDroppedLogoff() && !scan.IsLogoff();
 }
 
@@ -323,13 +326,13 @@ void ClassifyScannedLine(std::string_view line, const LineScan& scan, Classified
   }
   if (scan.IsDroppedLogoff()) {
     into->kind = LineKind::DroppedLogoff;
-    if (scan.LookedFor(LogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
+    if (scan.LookedFor(PhraseGroup::kLogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
   } else if (scan.IsLogoff()) {
     into->kind = LineKind::Logoff;
-    if (scan.LookedFor(LogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
+    if (scan.LookedFor(PhraseGroup::kLogoffPiecePhrases)) into->logoff = scan.LogoffPiecesOf(line);
   } else {
     into->kind = LineKind::Logon;
-    if (scan.LookedFor(LogonPiecePhrases)) {
+    if (scan.LookedFor(PhraseGroup::kLogonPiecePhrases)) {
       into->logon = scan.LogonPiecesOf(line);
     } else {
       into->logon.date = LogonDateOf(line);  // what decides whether the call counts at all

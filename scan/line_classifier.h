@@ -10,12 +10,13 @@ namespace vesperton {
 enum class LineKind { Other, Separator, Logon, Logoff, DroppedLogoff };
 
 // Phrases an activity line may carry; one line may carry several.
-enum ActivityMark : unsigned {
-  MessageLeft = 1u << 0,   // "message left"
-  Uploaded = 1u << 1,      // "UPLOADED"
-  Downloaded = 1u << 2,    // "downloaded"
-  BulletinRead = 1u << 3,  // "Bulletin"
-  NewUserAdded = 1u << 4,  // "New user added"
+// Bits of ClassifiedLine::activity.
+struct ActivityMark {
+  static constexpr unsigned kMessageLeft = 1u << 0;   // "message left"
+  static constexpr unsigned kUploaded = 1u << 1;      // "UPLOADED"
+  static constexpr unsigned kDownloaded = 1u << 2;    // "downloaded"
+  static constexpr unsigned kBulletinRead = 1u << 3;  // "Bulletin"
+  static constexpr unsigned kNewUserAdded = 1u << 4;  // "New user added"
 };
 
 // Pieces of a logon line; views into the line, valid while it is unchanged.
@@ -44,13 +45,14 @@ struct ClassifiedLine {
 
 // The phrases of the log's rules in groups, so that a scan looks only for what its caller will
 // use: most lines of a long log need one group or none.
-enum PhraseGroup : unsigned {
-  HostEventPhrases = 1u << 0,    // "ILLEGAL", "DENIED ACCESS", "EVENT", ...
-  LogoffPhrases = 1u << 1,       // "Off by", "Signed", "EXCEEDED", "FORCED OFF", "NO ACTIVITY"
-  ActivityPhrases = 1u << 2,     // "message left", "UPLOADED", "downloaded", ...
-  LogonPiecePhrases = 1u << 3,   // "] - " and the three connection phrases
-  LogoffPiecePhrases = 1u << 4,  // "Logged: " and " with "
-  AllPhrases = (1u << 5) - 1,
+// Bits of a choice of groups.
+struct PhraseGroup {
+  static constexpr unsigned kHostEventPhrases = 1u << 0;  // "ILLEGAL", "DENIED ACCESS", ...
+  static constexpr unsigned kLogoffPhrases = 1u << 1;     // "Off by", "Signed", "EXCEEDED", ...
+  static constexpr unsigned kActivityPhrases = 1u << 2;   // "message left", "UPLOADED", ...
+  static constexpr unsigned kLogonPiecePhrases = 1u << 3;   // "] - " and the connection phrases
+  static constexpr unsigned kLogoffPiecePhrases = 1u << 4;  // "Logged: " and " with "
+  static constexpr unsigned kAllPhrases = (1u << 5) - 1;
 };
 
 // The phrases the log's rules look for, found in one pass over a line: the host-event test,
@@ -63,7 +65,7 @@ class LineScan {
   // A scan that found nothing, for a line whose kind needs none (see ClassifyingNeedsScan).
   LineScan() = default;
   // groups: PhraseGroup bits.
-  explicit LineScan(std::string_view line, unsigned groups = AllPhrases);
+  explicit LineScan(std::string_view line, unsigned groups = PhraseGroup::kAllPhrases);
 
   // Whether the scan looked for the phrases of all of `groups`.
   bool LookedFor(unsigned groups) const { return (groups_ & groups) == groups; }

@@ -325,21 +325,21 @@ TEST(LineScan, AgreesWithOneSearchAPhraseOnMadeUpLines) {
     ASSERT_EQ(IsHostEventLine(line), IsHostEventOneSearchAPhrase(line));
     // A scan of some groups finds their phrases as the search does, and nothing of the others.
     const bool activityLine = line.size() >= 3 && line[2] == ' ';
-    for (unsigned groups = 0; groups <= AllPhrases; ++groups) {
+    for (unsigned groups = 0; groups <= PhraseGroup::kAllPhrases; ++groups) {
       SCOPED_TRACE(testing::Message() << "groups " << groups);
       const LineScan scan(line, groups);
       ASSERT_EQ(scan.IsHostEvent(),
-                (groups & HostEventPhrases) != 0 && IsHostEventOneSearchAPhrase(line));
+                (groups & PhraseGroup::kHostEventPhrases) != 0 && IsHostEventOneSearchAPhrase(line));
       const bool dropped = line.find("Off by") != std::string::npos;
-      ASSERT_EQ(scan.IsDroppedLogoff(), (groups & LogoffPhrases) != 0 && dropped);
+      ASSERT_EQ(scan.IsDroppedLogoff(), (groups & PhraseGroup::kLogoffPhrases) != 0 && dropped);
       if (activityLine) {
-        ASSERT_EQ(scan.ActivityMarks(), (groups & ActivityPhrases) != 0 ? expected.activity : 0);
+        ASSERT_EQ(scan.ActivityMarks(), (groups & PhraseGroup::kActivityPhrases) != 0 ? expected.activity : 0);
       }
-      if ((groups & (LogoffPhrases | LogonPiecePhrases | LogoffPiecePhrases)) ==
-          (LogoffPhrases | LogonPiecePhrases | LogoffPiecePhrases)) {
+      if ((groups & (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases | PhraseGroup::kLogoffPiecePhrases)) ==
+          (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases | PhraseGroup::kLogoffPiecePhrases)) {
         ClassifiedLine classified;
         ClassifyScannedLine(line, scan, &classified);
-        if (!activityLine || (groups & ActivityPhrases) != 0) {
+        if (!activityLine || (groups & PhraseGroup::kActivityPhrases) != 0) {
           ASSERT_EQ(Render(classified), Render(expected));
         }
       }

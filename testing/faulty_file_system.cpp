@@ -17,7 +17,7 @@ class FaultyInputFile : public InputFile {
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     const bool announced = announced_ > 0;
     if (announced) --announced_;
-    if ((*error = files_.Begin(FileOperation::kRead))) {
+    if ((*error = files_.Begin(FileOperation::Read))) {
       std::error_code ignored;
       if (announced) real_->Read(into, size, &ignored);
       return 0;
@@ -32,7 +32,7 @@ class FaultyInputFile : public InputFile {
     return real_->WaitUntilReadable(timeout);
   }
   std::error_code Close() override {
-    if (std::error_code error = files_.Begin(FileOperation::kCloseInput)) return error;
+    if (std::error_code error = files_.Begin(FileOperation::CloseInput)) return error;
     return real_->Close();
   }
 
@@ -48,23 +48,23 @@ class FaultyReplacementFile : public ReplacementFile {
       : real_(std::move(real)), files_(files) {}
 
   std::error_code Write(std::string_view bytes) override {
-    return Pass(FileOperation::kWrite, [&] { return real_->Write(bytes); });
+    return Pass(FileOperation::Write, [&] { return real_->Write(bytes); });
   }
   std::error_code Sync() override {
-    return Pass(FileOperation::kSync, [&] { return real_->Sync(); });
+    return Pass(FileOperation::Sync, [&] { return real_->Sync(); });
   }
   std::error_code Commit() override {
-    return Pass(FileOperation::kCommit, [&] { return real_->Commit(); });
+    return Pass(FileOperation::Commit, [&] { return real_->Commit(); });
   }
   std::error_code Close() override {
-    return Pass(FileOperation::kCloseReplacement, [&] { return real_->Close(); });
+    return Pass(FileOperation::CloseReplacement, [&] { return real_->Close(); });
   }
   std::error_code SyncDirectory() override {
-    return Pass(FileOperation::kSyncDirectory, [&] { return real_->SyncDirectory(); });
+    return Pass(FileOperation::SyncDirectory, [&] { return real_->SyncDirectory(); });
   }
   // A failed removal leaves the temporary file behind, as a real one would.
   std::error_code Remove() override {
-    if (std::error_code error = files_.Begin(FileOperation::kRemoveTemporary)) {
+    if (std::error_code error = files_.Begin(FileOperation::RemoveTemporary)) {
       real_->Close();
       return error;
     }
@@ -86,29 +86,29 @@ class FaultyReplacementFile : public ReplacementFile {
 
 const char* NameOf(FileOperation operation) {
   switch (operation) {
-    case FileOperation::kOpenInput:
+    case FileOperation::OpenInput:
       return "open input";
-    case FileOperation::kRead:
+    case FileOperation::Read:
       return "read";
-    case FileOperation::kCloseInput:
+    case FileOperation::CloseInput:
       return "close input";
-    case FileOperation::kListLeftovers:
+    case FileOperation::ListLeftovers:
       return "list leftovers";
-    case FileOperation::kRemoveLeftover:
+    case FileOperation::RemoveLeftover:
       return "remove leftover";
-    case FileOperation::kCreateTemporary:
+    case FileOperation::CreateTemporary:
       return "create temporary";
-    case FileOperation::kWrite:
+    case FileOperation::Write:
       return "write";
-    case FileOperation::kSync:
+    case FileOperation::Sync:
       return "sync";
-    case FileOperation::kCommit:
+    case FileOperation::Commit:
       return "commit";
-    case FileOperation::kCloseReplacement:
+    case FileOperation::CloseReplacement:
       return "close replacement";
-    case FileOperation::kSyncDirectory:
+    case FileOperation::SyncDirectory:
       return "sync directory";
-    case FileOperation::kRemoveTemporary:
+    case FileOperation::RemoveTemporary:
       return "remove temporary";
   }
   return "?";
@@ -130,7 +130,7 @@ std::error_code FaultyFileSystem::Begin(FileOperation operation) {
 
 std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string& path,
                                                        std::error_code* error) {
-  if ((*error = Begin(FileOperation::kOpenInput))) return nullptr;
+  if ((*error = Begin(FileOperation::OpenInput))) return nullptr;
   std::unique_ptr<InputFile> real = real_.OpenInput(path, error);
   if (*error) return nullptr;
   return std::make_unique<FaultyInputFile>(std::move(real), *this);
@@ -138,7 +138,7 @@ std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string& path,
 
 std::unique_ptr<ReplacementFile> FaultyFileSystem::BeginReplacement(const std::string& target,
                                                                     std::error_code* error) {
-  if ((*error = Begin(FileOperation::kCreateTemporary))) return nullptr;
+  if ((*error = Begin(FileOperation::CreateTemporary))) return nullptr;
   std::unique_ptr<ReplacementFile> real = real_.BeginReplacement(target, error);
   if (*error) return nullptr;
   return std::make_unique<FaultyReplacementFile>(std::move(real), *this);
@@ -146,12 +146,12 @@ std::unique_ptr<ReplacementFile> FaultyFileSystem::BeginReplacement(const std::s
 
 std::vector<std::string> FaultyFileSystem::LeftoverReplacements(const std::string& target,
                                                                 std::error_code* error) {
-  if ((*error = Begin(FileOperation::kListLeftovers))) return {};
+  if ((*error = Begin(FileOperation::ListLeftovers))) return {};
   return real_.LeftoverReplacements(target, error);
 }
 
 std::error_code FaultyFileSystem::RemoveLeftover(const std::string& path) {
-  if (std::error_code error = Begin(FileOperation::kRemoveLeftover)) return error;
+  if (std::error_code error = Begin(FileOperation::RemoveLeftover)) return error;
   return real_.RemoveLeftover(path);
 }
 

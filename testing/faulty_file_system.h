@@ -14,18 +14,18 @@ namespace vesperton {
 // The operations of a run that reach a file and can fail. Waiting for a pipe and looking up names
 // are not among them: they have no error to give.
 enum class FileOperation {
-  kOpenInput,
-  kRead,
-  kCloseInput,
-  kListLeftovers,
-  kRemoveLeftover,
-  kCreateTemporary,  // BeginReplacement
-  kWrite,
-  kSync,
-  kCommit,  // the rename over the bulletin
-  kCloseReplacement,
-  kSyncDirectory,
-  kRemoveTemporary,
+  OpenInput,
+  Read,
+  CloseInput,
+  ListLeftovers,
+  RemoveLeftover,
+  CreateTemporary,  // BeginReplacement
+  Write,
+  Sync,
+  Commit,  // the rename over the bulletin
+  CloseReplacement,
+  SyncDirectory,
+  RemoveTemporary,
 };
 
 // "open input", "write", ...: for test messages.

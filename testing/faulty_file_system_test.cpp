@@ -48,9 +48,9 @@ TEST_F(FaultyFileSystemTest, FailedOperationNeverReachesTheRealFile) {
       [](ReplacementFile& file) { return file.SyncDirectory(); },
   };
   const std::vector<FileOperation> kinds = {
-      FileOperation::kCreateTemporary,  FileOperation::kWrite,         FileOperation::kSync,
-      FileOperation::kCommit,           FileOperation::kCloseReplacement,
-      FileOperation::kSyncDirectory};
+      FileOperation::CreateTemporary,  FileOperation::Write,         FileOperation::Sync,
+      FileOperation::Commit,           FileOperation::CloseReplacement,
+      FileOperation::SyncDirectory};
   for (int failing = 1; failing <= 6; ++failing) {
     SCOPED_TRACE(failing);
     std::ofstream(target_, std::ios::binary) << "old";
@@ -101,7 +101,7 @@ TEST_F(FaultyFileSystemTest, FailedAnnouncedReadIsThrownAway) {
 
 TEST_F(FaultyFileSystemTest, FailedRemovalLeavesTheTemporaryFile) {
   FaultyFileSystem faulty(real_, [](int, FileOperation operation) {
-    return operation == FileOperation::kRemoveTemporary ? std::make_error_code(std::errc::io_error)
+    return operation == FileOperation::RemoveTemporary ? std::make_error_code(std::errc::io_error)
                                                         : std::error_code();
   });
   std::error_code error;
@@ -115,10 +115,10 @@ TEST_F(FaultyFileSystemTest, FailedRemovalLeavesTheTemporaryFile) {
   EXPECT_EQ(faulty.RemoveLeftover(leftovers[0]), std::error_code());
   EXPECT_EQ(EntryCount(), 0u);
   EXPECT_EQ(faulty.operations(),
-            (std::vector<FileOperation>{FileOperation::kCreateTemporary,
-                                        FileOperation::kRemoveTemporary,
-                                        FileOperation::kListLeftovers,
-                                        FileOperation::kRemoveLeftover}));
+            (std::vector<FileOperation>{FileOperation::CreateTemporary,
+                                        FileOperation::RemoveTemporary,
+                                        FileOperation::ListLeftovers,
+                                        FileOperation::RemoveLeftover}));
 }
 
 }  // namespace

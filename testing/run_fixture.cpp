@@ -13,7 +13,7 @@ void MemoryDisplay::Changed(const Screen& screen) {
 
 void MemoryDisplay::Note(NoteKind kind, std::string_view text) {
   notes.emplace_back(kind, std::string(text));
-  rowEchoPending_ = kind == NoteKind::kRow;
+  rowEchoPending_ = kind == NoteKind::Row;
 }
 
 void BoardDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
