@@ -2,7 +2,8 @@
 # check_completion.sh BUILD_DIR
 # Installs the build into a scratch DESTDIR and has bash-completion load the five commands'
 # completion from there, as it does on the first Tab; then completes a table of command lines
-# and compares what is offered with what each program takes.
+# and compares what is offered with what each program takes, and with the options each
+# installed manual page names.
 set -euo pipefail
 
 build=${1:?usage: check_completion.sh BUILD_DIR}
@@ -109,5 +110,22 @@ for i in "${!cases[@]}"; do
     printf '"%s": offered "%s", expected "%s"\n' "${lines[i]}" "${offered[i]-}" "$expected"
     failed=1
   fi
+done
+
+# Every option an installed manual page names is offered (--date as --date=), and --help and
+# --version everywhere.
+commands=(vsprtnsm vesprton suncours bbsview bbsreport)
+mapfile -t offered < <(bash -c "$complete_lines" _ "$bash_completion" "${commands[@]/%/ --}" \
+  2> /dev/null)
+for i in "${!commands[@]}"; do
+  command=${commands[i]}
+  page=$scratch/root$prefix/share/man/man1/$command.1.gz
+  named=$(gzip -dc "$page" | grep -o '\\-\\-[a-z]\([a-z]\|\\-\)*' | sed 's/\\-/-/g' | sort -u)
+  for option in $named --help --version; do
+    if [[ " ${offered[i]-} " != *" $option "* && " ${offered[i]-} " != *" $option= "* ]]; then
+      echo "$command: $option, named in its manual page or taken by all, is not offered"
+      failed=1
+    fi
+  done
 done
 exit "$failed"

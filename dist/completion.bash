@@ -2,6 +2,9 @@
 # one of them is completed (it is installed as vsprtnsm, the other four names link to it).
 # Bulletin names, dates, minutes and SAUCE fields are the sysop's own words: nothing is offered
 # for them. Only bbsview names a file.
+# Each function declares the variables _init_completion sets, split among them, so that none
+# leaks into the shell.
+# shellcheck disable=SC2034
 
 # vsprtnsm, vesprton, suncours: options come only before the bulletin name, and --date takes
 # its day either as --date=DAY or as the next word.
@@ -21,7 +24,8 @@ _vesperton_bulletin() {
   [[ $prev == --date ]] && return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--date= --quiet --help --version --' -- "$cur"))
+    local options='--date= --quiet --help --version --'
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     # The day is typed right after "=". compopt speaks up only when called outside a completion.
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2> /dev/null
   fi
@@ -36,7 +40,8 @@ _vesperton_bbsview() {
     --author | --group) return ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--ansi --author --group --html --text --help --version' -- "$cur"))
+    local options='--ansi --author --group --html --text --help --version'
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     return
   fi
   _filedir bbs
@@ -51,8 +56,8 @@ _vesperton_bbsreport() {
     --from | --to | --minutes-available) return ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--from --to --minutes-available --html --csv --help --version' \
-      -- "$cur"))
+    local options='--from --to --minutes-available --html --csv --help --version'
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   fi
 }
 
