@@ -3,8 +3,9 @@
 # Bulletin names, dates, minutes and SAUCE fields are the sysop's own words: nothing is offered
 # for them. Only bbsview names a file.
 # Each function declares the variables _init_completion sets, split among them, so that none
-# leaks into the shell.
-# shellcheck disable=SC2034
+# leaks into the shell. The options are split into COMPREPLY as words: they hold no blank or
+# wildcard, and a process substitution would need /dev/fd, which a bare chroot lacks.
+# shellcheck disable=SC2034,SC2207
 
 # vsprtnsm, vesprton, suncours: options come only before the bulletin name, and --date takes
 # its day either as --date=DAY or as the next word.
@@ -25,7 +26,7 @@ _vesperton_bulletin() {
 
   if [[ $cur == -* ]]; then
     local options='--date= --quiet --help --version --'
-    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # The day is typed right after "=". compopt speaks up only when called outside a completion.
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2> /dev/null
   fi
@@ -41,7 +42,7 @@ _vesperton_bbsview() {
   esac
   if [[ $cur == -* ]]; then
     local options='--ansi --author --group --html --text --help --version'
-    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
   _filedir bbs
@@ -57,7 +58,7 @@ _vesperton_bbsreport() {
   esac
   if [[ $cur == -* ]]; then
     local options='--from --to --minutes-available --html --csv --help --version'
-    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
   fi
 }
 
