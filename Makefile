@@ -5,9 +5,10 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # cmake's own make runs inside this one; its "Entering directory" lines say nothing here.
 MAKEFLAGS += --no-print-directory
-# What the demo runs; and what is installed, bbsreport with them.
+# What the demo runs; and what is installed: bbsreport with them, and the compressed manual
+# pages and changelog.
 PROGRAMS = vsprtnsm vesprton suncours bbsview
-INSTALLED = $(PROGRAMS) bbsreport
+INSTALLED = $(PROGRAMS) bbsreport documentation
 
 .PHONY: all build programs installed test demo install package bench fuzz asan clean
 
@@ -42,12 +43,17 @@ demo: programs
 install: installed
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A build of its own, installed under /usr, with the optimisation the tests ran against and
-# stripped: build-package/vesperton_<version>_<arch>.deb.
+# A build of its own, installed under /usr, with the optimisation the tests ran against, the
+# hardening Debian builds its packages with (dpkg-buildflags: stack protector, fortified string
+# functions, read-only relocations bound at start) and stripped:
+# build-package/vesperton_<version>_<arch>.deb.
 PACKAGE_BUILD ?= build-package
+debian_flags = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr
+	  -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$($(debian_flags) CPPFLAGS) $$($(debian_flags) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(debian_flags) LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target $(INSTALLED)
 	cd $(PACKAGE_BUILD) && cpack
 	ls $(PACKAGE_BUILD)/*.deb

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes BUILD_DIR/vesperton-windows.zip: the Windows programs, the manual pages as text (every
-# *.1 page of the source tree) and the README for a Windows sysop, all with CR LF line ends.
+# *.1 page of the source tree), the README for a Windows sysop and the licence, all with CR LF
+# line ends.
 # usage: windows_package.sh BUILD_DIR
 set -euo pipefail
 
@@ -18,6 +19,7 @@ for program in vsprtnsm vesprton suncours bbsview; do
   cp "$build_dir/bin/$program.exe" "$stage/${program^^}.EXE"
 done
 sed 's/$/\r/' "$source_dir/doc/README-WINDOWS.txt" > "$stage/README.TXT"
+sed 's/$/\r/' "$source_dir/LICENSE" > "$stage/LICENSE.TXT"
 
 # A page as plain text: without groff the page goes in as it is written.
 while IFS= read -r -d '' page; do
