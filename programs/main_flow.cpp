@@ -58,8 +58,10 @@ class MainFlow {
     screen_.ClearForRun();
     settings_ = ReadCommandLine(environment_.commandTail, variant_.commandLine);
     DrawStatusScreen();
-    if (environment_.files.Exists(PathOf(std::string(kLogName)))) {
-      ReadTheLog();
+    // Looked up once: the log the run checked for is the one it reads.
+    const std::string logPath = PathOf(std::string(kLogName));
+    if (environment_.files.Exists(logPath)) {
+      ReadTheLog(logPath);
     } else {
       ReportMissingLog();
     }
@@ -87,10 +89,10 @@ class MainFlow {
     screen_.Pause(variant_.pauseAfterMissingLogNotice);
   }
 
-  void ReadTheLog() {
+  void ReadTheLog(const std::string& logPath) {
     screen_.ShowStatus("Opening the ACTIVITY.LOG ");
     LineReader log =
-        LineReader::Open(environment_.files, PathOf(std::string(kLogName)), std::string(kLogName));
+        LineReader::Open(environment_.files, logPath, std::string(kLogName));
     std::string shownName = settings_.bulletinBaseName + ".BBS";
     BulletinWriter file(environment_.files, PathOf(shownName), shownName);
     screen_.Pause(variant_.pauseAfterOpening);

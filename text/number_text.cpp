@@ -157,8 +157,6 @@ std::string FormatDecimal(const Decimal& number, std::string_view format) {
 
 }  // namespace
 
-std::string FreeForm(int64_t value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
-
 std::string Trimmed(int64_t value) { return std::to_string(value); }
 
 std::string FormatField(int64_t value, std::string_view format) {

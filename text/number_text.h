@@ -13,9 +13,6 @@ namespace vesperton {
 // value is rounded half up at the 8th significant digit. Every later rounding works on those
 // digits, half up on the magnitude (2.25 -> 2.3, -2.25 -> -2.3).
 
-// Sign position (blank or "-"), digits, one blank: " 5 ", "-5 ".
-std::string FreeForm(int64_t value);
-
 // Just the digits and a leading "-" when negative: "5", "-5", "0".
 std::string Trimmed(int64_t value);
 

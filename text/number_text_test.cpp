@@ -117,13 +117,7 @@ TEST(NumberTextTest, FractionTextIsSevenDigitsPlainNotation) {
   }
 }
 
-TEST(NumberTextTest, FreeFormAndTrimmed) {
-  const std::vector<std::pair<int64_t, const char*>> freeForm = {
-      {5, " 5 "}, {-5, "-5 "}, {0, " 0 "}, {1234, " 1234 "}};
-  for (const auto& [value, expected] : freeForm) {
-    SCOPED_TRACE(value);
-    EXPECT_EQ(FreeForm(value), expected);
-  }
+TEST(NumberTextTest, Trimmed) {
   const std::vector<std::pair<int64_t, const char*>> trimmed = {
       {5, "5"},
       {-5, "-5"},
