@@ -12,6 +12,11 @@ INSTALLED = $(PROGRAMS) bbsreport documentation
 
 .PHONY: all build programs installed test demo install package bench fuzz asan clean
 
+# The libfaketime that configure found in $(BUILD) (nothing when it found none), which the scripts
+# that set the programs' system date preload as VESPERTON_FAKETIME.
+FAKETIME_LIBRARY = $(filter-out %-NOTFOUND,$(shell sed -n \
+  's/^VESPERTON_FAKETIME_LIBRARY:FILEPATH=//p' $(BUILD)/CMakeCache.txt 2> /dev/null))
+
 all: build
 
 # Configures every time: cmake redoes only what changed, and a configure that failed part way
@@ -38,7 +43,7 @@ test: build
 	bash scripts/run_tests.sh $(BUILD) -j $(JOBS)
 
 demo: programs
-	bash scripts/demo.sh $(BUILD)
+	VESPERTON_FAKETIME=$(FAKETIME_LIBRARY) bash scripts/demo.sh $(BUILD)
 
 install: installed
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -60,7 +65,7 @@ package:
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target vesperton_bench
-	bash bench/run.sh $(BUILD)
+	VESPERTON_FAKETIME=$(FAKETIME_LIBRARY) bash bench/run.sh $(BUILD)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
 # preload libfaketime, which would otherwise come before the ASan runtime and stop every run.
@@ -105,7 +110,8 @@ windows-test: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) || { $(WINE_ENV) bash scripts/wine_server.sh stop; exit 1; }
 	$(WINE_ENV) bash scripts/wine_server.sh stop
 	bash scripts/run_tests.sh $(WINDOWS_BUILD) -j $(JOBS) --timeout $(WINDOWS_TEST_TIMEOUT)
-	$(WINE_ENV) bash scripts/windows_same_bulletins.sh $(BUILD)/bin $(WINDOWS_BUILD)/bin
+	$(WINE_ENV) VESPERTON_FAKETIME=$(FAKETIME_LIBRARY) bash scripts/windows_same_bulletins.sh \
+	  $(BUILD)/bin $(WINDOWS_BUILD)/bin
 
 # A zip for the sysop of a Windows board: the programs, the manual pages as text, a README.
 windows-package: windows

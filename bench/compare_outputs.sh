@@ -15,12 +15,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 differences=0
 cases=0
-# The library itself rather than the faketime command: the command's semaphore, left behind by a
-# faketime that was killed, makes later ones fail now and then.
+# The system dates come from libfaketime, preloaded: VESPERTON_FAKETIME names the library, the
+# one configure found (VESPERTON_FAKETIME_LIBRARY in the build's CMakeCache.txt).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-verify_asan_link_order=0}
-fake_time_library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
+fake_time_library=${VESPERTON_FAKETIME:-}
 if [[ -z $fake_time_library ]]; then
-  echo "compare_outputs.sh: faketime is not installed (Debian package faketime)" >&2
+  echo "compare_outputs.sh: VESPERTON_FAKETIME names no libfaketime.so.1 (package faketime)" >&2
   exit 2
 fi
 

@@ -43,9 +43,8 @@ echo "== in-process (report day at the log's end and in its middle)"
 "$bin/vesperton_bench" "$log" --repeat 3
 
 # Programs that know --date report any day and never pause without a terminal; older builds
-# get both from libfaketime (the library itself: the faketime command's semaphore, left behind
-# by a faketime that was killed, makes later ones fail now and then).
-faketime_library=
+# get both from libfaketime, preloaded: VESPERTON_FAKETIME, the library configure found (make
+# bench passes it).
 # How to run the program $1 on the report day: the words before it, then those after it.
 set_report_day() {
   if grep -q -a -e '--date' "$1"; then
@@ -53,10 +52,11 @@ set_report_day() {
     after_program=("--date=$report_day")
     return
   fi
-  if [[ -z $faketime_library ]]; then
-    faketime_library=$(faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s "$LD_PRELOAD"')
+  if [[ -z ${VESPERTON_FAKETIME:-} ]]; then
+    echo "bench/run.sh: $1 knows no --date, and VESPERTON_FAKETIME names no libfaketime" >&2
+    exit 2
   fi
-  before_program=(env "LD_PRELOAD=$faketime_library" "FAKETIME=@2024-03-15 12:00:00 x1000"
+  before_program=(env "LD_PRELOAD=$VESPERTON_FAKETIME" "FAKETIME=@2024-03-15 12:00:00 x1000"
                   FAKETIME_NO_CACHE=1)
   after_program=()
 }

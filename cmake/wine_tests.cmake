@@ -26,5 +26,5 @@ gtest_discover_tests(vesperton_tests
 # redirected; bulletins, transcripts, stop messages and exit statuses.
 add_test(NAME WindowsEndToEnd
          COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/windows_end_to_end.sh ${CMAKE_BINARY_DIR}/bin)
-set_tests_properties(WindowsEndToEnd PROPERTIES FIXTURES_REQUIRED Wine
-                     ENVIRONMENT "${VESPERTON_WINE_ENVIRONMENT}")
+set_tests_properties(WindowsEndToEnd PROPERTIES FIXTURES_REQUIRED Wine ENVIRONMENT
+                     "${VESPERTON_WINE_ENVIRONMENT};VESPERTON_FAKETIME=${VESPERTON_FAKETIME}")

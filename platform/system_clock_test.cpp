@@ -37,27 +37,34 @@ long LocalSecondOfDay(std::time_t when) {
   return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
 }
 
+// A reading across midnight is taken again: the next one cannot cross it too.
 TEST_F(SystemClockTest, TimeOfDayIsLocal) {
-  const std::time_t before = std::time(nullptr);
-  const float seconds = SystemClock().SecondsSinceMidnight();
-  const std::time_t after = std::time(nullptr);
-  const long first = LocalSecondOfDay(before);
-  const long last = LocalSecondOfDay(after);
-  if (last < first) GTEST_SKIP() << "read across midnight";
+  float seconds = 0;
+  long first = 0;
+  long last = 0;
+  do {
+    const std::time_t before = std::time(nullptr);
+    seconds = SystemClock().SecondsSinceMidnight();
+    const std::time_t after = std::time(nullptr);
+    first = LocalSecondOfDay(before);
+    last = LocalSecondOfDay(after);
+  } while (last < first);
   // One second of slack each side: time() may lag the fine clock by a tick.
   EXPECT_GE(seconds, static_cast<float>(first - 1));
   EXPECT_LT(seconds, static_cast<float>(last + 2));
 }
 
 TEST_F(SystemClockTest, TodayIsLocalDate) {
-  const std::time_t before = std::time(nullptr);
-  const CalendarDate today = SystemClock().Today();
-  const std::time_t after = std::time(nullptr);
+  CalendarDate today{};
   std::tm first{};
   std::tm last{};
-  localtime_r(&before, &first);
-  localtime_r(&after, &last);
-  if (first.tm_mday != last.tm_mday) GTEST_SKIP() << "read across midnight";
+  do {
+    const std::time_t before = std::time(nullptr);
+    today = SystemClock().Today();
+    const std::time_t after = std::time(nullptr);
+    localtime_r(&before, &first);
+    localtime_r(&after, &last);
+  } while (first.tm_mday != last.tm_mday);
   EXPECT_EQ(today.year, first.tm_year + 1900);
   EXPECT_EQ(today.month, first.tm_mon + 1);
   EXPECT_EQ(today.day, first.tm_mday);

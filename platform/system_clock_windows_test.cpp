@@ -24,12 +24,18 @@ SYSTEMTIME LocalNow() {
   return time;
 }
 
+// A reading across midnight is taken again: the next one cannot cross it too.
 TEST(SystemClockWindowsTest, DateAndTimeOfDayAreLocal) {
-  const SYSTEMTIME before = LocalNow();
-  const CalendarDate today = SystemClock().Today();
-  const float seconds = SystemClock().SecondsSinceMidnight();
-  const SYSTEMTIME after = LocalNow();
-  if (before.wDay != after.wDay) GTEST_SKIP() << "read across midnight";
+  SYSTEMTIME before{};
+  SYSTEMTIME after{};
+  CalendarDate today{};
+  float seconds = 0;
+  do {
+    before = LocalNow();
+    today = SystemClock().Today();
+    seconds = SystemClock().SecondsSinceMidnight();
+    after = LocalNow();
+  } while (before.wDay != after.wDay);
   EXPECT_EQ(today.year, before.wYear);
   EXPECT_EQ(today.month, before.wMonth);
   EXPECT_EQ(today.day, before.wDay);

@@ -1,5 +1,5 @@
 // Faults and bad input. File failures are set up for real in a board directory and the built
-// programs run there (under libfaketime, which sets their system date); each must stop with
+// programs run there (--date names the day they report); each must stop with
 // its one message line and status 1, leaving every file as it was and nothing new behind. Bad
 // log bytes and command lines run in-process and must end normally with a well-formed bulletin.
 #include <fcntl.h>
@@ -54,7 +54,6 @@ constexpr bool kSanitized = false;
 struct Launch {
   // A command the run goes through, e.g. strace; the word kLogPath stands for the log's path.
   std::vector<std::string> wrapper = {};
-  bool fakeTime = true;
   rlim_t fileHandles = RLIM_INFINITY;  // descriptors other than 0-2 are closed first
   rlim_t fileSize = RLIM_INFINITY;
   bool asNobody = false;
@@ -94,17 +93,16 @@ bool BecomeNobody() {
   ::_exit(127);
 }
 
-// Runs bin/program with one argument in board, after the words of fakeTime when the launch asks
-// for it; standard output is dropped.
-Outcome RunProgram(const std::string& bin, const std::vector<std::string>& fakeTime,
-                   const BuiltProgram& program, const std::string& argument, const fs::path& board,
-                   const Launch& launch) {
+// Runs bin/program in board to report 12-31-91 (kDayLog's day) with one argument; standard
+// output is dropped.
+Outcome RunProgram(const std::string& bin, const BuiltProgram& program, const std::string& argument,
+                   const fs::path& board, const Launch& launch) {
   std::vector<std::string> args = launch.wrapper;
   for (std::string& arg : args) {
     if (arg == kLogPath) arg = (fs::canonical(board) / "ACTIVITY.LOG").string();
   }
-  if (launch.fakeTime) args.insert(args.end(), fakeTime.begin(), fakeTime.end());
   args.push_back(bin + "/" + program.binary);
+  args.push_back("--date=1991-12-31");
   args.push_back(argument);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -210,8 +208,7 @@ class FileFaults : public BuiltProgramTest {
       if (fault.setUp) fault.setUp(board);
       const std::map<std::string, std::string> before = TreeOf(board.path());
 
-      Outcome outcome = RunProgram(bin_, FakeTime({1992, 1, 1}), program, fault.argument,
-                                   board.path(), fault.launch);
+      Outcome outcome = RunProgram(bin_, program, fault.argument, board.path(), fault.launch);
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.err, std::string(fault.message) + " in module " +
                                  std::string(program.variant->moduleName) + " at address " +
@@ -363,12 +360,11 @@ TEST_F(FileFaults, DeviceErrorsWhileReadingAndCommitting) {
 
 TEST_F(FileFaults, NoFreeHandleIsTooManyFiles) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers need free handles";
-  // libfaketime holds descriptors of its own, so this runs without it: the program gets 0-2 and
-  // one more, which the log takes. Its output is no terminal, so there is no pause to wait out.
+  // The program gets 0-2 and one more, which the log takes.
   ExpectStops({.what = "no handle for the temporary file",
                .message = "Too many files",
                .place = "open BULL5.BBS",
-               .launch = {.fakeTime = false, .fileHandles = 4},
+               .launch = {.fileHandles = 4},
                .programs = {kSuncours, kVsprtnsm}});
 }
 
@@ -377,7 +373,7 @@ TEST_F(FileFaults, MissingLogTouchesNothingAndExitsZero) {
     SCOPED_TRACE(program.variant->moduleName);
     BoardDirectory board;
     board.WriteFile("BULL5.BBS", kOldBulletin);
-    Outcome outcome = RunProgram(bin_, FakeTime({1992, 1, 1}), program, "bull5", board.path(), {});
+    Outcome outcome = RunProgram(bin_, program, "bull5", board.path(), {});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(TreeOf(board.path()),

@@ -1,7 +1,9 @@
 // Runs the built programs as a batch job would: in a board directory, output not a terminal, the
 // system date set from outside with libfaketime, or named with --date on the real clock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,13 +25,26 @@ struct ProgramRun {
 
 class EndToEnd : public BuiltProgramTest {
  protected:
-  // arguments go through the shell as they stand.
-  ProgramRun Run(const BuiltProgram& program, const std::string& arguments, CalendarDate today) {
-    std::string command;
-    for (const std::string& word : FakeTime(today)) command += "'" + word + "' ";
-    return RunCommand(command + "'" + bin_ + "/" + program.binary + "' " + arguments);
+  // With the one argument, the system date `today`. Started here, not by a shell, so that the
+  // preloading happens in the program's own process.
+  ProgramRun Run(const BuiltProgram& program, const std::string& argument, CalendarDate today) {
+    const std::string path = bin_ + "/" + program.binary;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(board_.path().c_str()) != 0) ::_exit(126);
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      ::dup2(::open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      ::dup2(::open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      ::close_range(3, ~0U, 0);
+      PreloadFakeTime(today);
+      ::execl(path.c_str(), program.binary, argument.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return Collect(status);
   }
-  // The same on the real clock.
+  // On the real clock; arguments go through the shell as they stand.
   ProgramRun RunNow(const BuiltProgram& program, const std::string& arguments) {
     return RunCommand("'" + bin_ + "/" + program.binary + "' " + arguments);
   }
@@ -37,7 +52,11 @@ class EndToEnd : public BuiltProgramTest {
   ProgramRun RunCommand(const std::string& commandLine) {
     std::string command =
         "cd '" + board_.path().string() + "' && " + commandLine + " > .out 2> .err < /dev/null";
-    int status = std::system(command.c_str());
+    return Collect(std::system(command.c_str()));
+  }
+
+  // The run that ended with `status` and left its output in .out and .err.
+  ProgramRun Collect(int status) {
     ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
                    board_.ReadFile(".err")};
     std::filesystem::remove(board_.path() / ".out");
@@ -85,7 +104,7 @@ TEST_F(EndToEnd, MissingLogTouchesNothingAndExitsZero) {
 
 TEST_F(EndToEnd, FileFailureStopsWithItsMessageAndStatusOne) {
   board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
-  ProgramRun run = Run(kVsprtnsm, "nope\\\\bull5", {1992, 1, 1});
+  ProgramRun run = Run(kVsprtnsm, "nope\\bull5", {1992, 1, 1});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Path not found in module VSPRTNSM at address open NOPE\\BULL5.BBS\n");
   EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG"}));

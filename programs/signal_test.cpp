@@ -197,8 +197,7 @@ class StopSignals : public BuiltProgramTest {
       ::signal(signalNumber, signalNumber == ignoredSignal_ ? SIG_IGN : SIG_DFL);
     }
     if (::chdir(board.c_str()) != 0) ::_exit(126);
-    ::setenv("LD_PRELOAD", preload_.c_str(), 1);
-    ::setenv("FAKETIME", FakeNoon(program.today).c_str(), 1);
+    PreloadFakeTime(program.today);
     const std::string path = bin_ + "/" + program.binary;
     ::execl(path.c_str(), program.binary, argument.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -15,11 +15,12 @@ rm -rf "$demo"
 mkdir -p "$demo"
 "$bin/make_sample_log" "$demo/ACTIVITY.LOG"
 
-# On a terminal each status screen pauses for about 12 s; under faketime (when it is there) the
-# clock runs ten times as fast. Without a terminal the programs make no pauses at all.
+# On a terminal each status screen pauses for about 12 s; under libfaketime (VESPERTON_FAKETIME,
+# when configure found it) the clock runs ten times as fast. Without a terminal the programs
+# make no pauses at all.
 speedup=()
-if command -v faketime >/dev/null 2>&1; then
-  speedup=(faketime -f '+0 x10')
+if [[ -n ${VESPERTON_FAKETIME:-} ]]; then
+  speedup=(env "LD_PRELOAD=$VESPERTON_FAKETIME" "FAKETIME=+0 x10")
 fi
 
 failed=0

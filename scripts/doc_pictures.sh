@@ -9,7 +9,7 @@ board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 "$bin/make_sample_log" --date-of-today 2024-03-14 --days-before-today 30 --calls-per-day 14 \
   "$board/ACTIVITY.LOG"
-(cd "$board" && faketime -f '@2024-03-14 12:00:00 x1000' "$bin/vsprtnsm" BULL5 > /dev/null)
+(cd "$board" && "$bin/vsprtnsm" --date=2024-03-13 BULL5 > /dev/null)
 "$bin/bbsview" --html "$board/BULL5.BBS" > "$board/bulletin.html"
 (cd "$board" && "$bin/bbsreport" --from 2024-02-13 --to 2024-03-13 --html > report.html)
 shot() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine as a scheduled task runs them: in a board directory, output
 # redirected, the date set from outside with libfaketime (whose speed-up shortens the pauses).
-# usage: windows_end_to_end.sh WINDOWS_BIN   (WINEPREFIX names a prefix whose server runs)
+# usage: windows_end_to_end.sh WINDOWS_BIN   (WINEPREFIX names a prefix whose server runs,
+# VESPERTON_FAKETIME the libfaketime.so.1 that configure found)
 set -euo pipefail
 
 bin=$(cd "$1" && pwd)
+faketime=${VESPERTON_FAKETIME:?configure found no libfaketime (Debian package faketime)}
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine times its waits by the monotonic clock, the client's against the server's: a faked one in
@@ -23,7 +25,7 @@ fail() {
 # run PROGRAM ARGUMENT DATE: in $board; sets status, out, err.
 run() {
   status=0
-  (cd "$board" && faketime -f "@$3 12:00:00 x50" "$wine" "$bin/$1.exe" "$2" \
+  (cd "$board" && LD_PRELOAD=$faketime FAKETIME="@$3 12:00:00 x50" "$wine" "$bin/$1.exe" "$2" \
     > "$work/out" 2> "$work/err" < /dev/null) || status=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")

@@ -2,7 +2,8 @@
 # Runs the Linux and the Windows programs (under Wine) side by side on the same sample logs and
 # the same faked date, and fails unless every bulletin is the same byte for byte and every run
 # ends with the same transcript, stop message and exit status.
-# usage: windows_same_bulletins.sh LINUX_BIN WINDOWS_BIN   (WINEPREFIX names the Wine prefix)
+# usage: windows_same_bulletins.sh LINUX_BIN WINDOWS_BIN   (WINEPREFIX names the Wine prefix,
+# VESPERTON_FAKETIME the libfaketime.so.1 that configure found)
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -11,6 +12,7 @@ if [[ $# -ne 2 ]]; then
 fi
 linux_bin=$(cd "$1" && pwd)
 windows_bin=$(cd "$2" && pwd)
+faketime=${VESPERTON_FAKETIME:?configure found no libfaketime (Debian package faketime)}
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine times its waits by the monotonic clock, the client's against the server's: a faked one in
@@ -33,10 +35,11 @@ run_both() {
     (cd "$board" && eval "$setup")
     local status=0
     if [[ $side == linux ]]; then
-      (cd "$board" && faketime -f "$fake" "$linux_bin/$program" "$argument" \
+      (cd "$board" && LD_PRELOAD=$faketime FAKETIME="$fake" "$linux_bin/$program" "$argument" \
         > ../"$side.out" 2> ../"$side.err" < /dev/null) || status=$?
     else
-      (cd "$board" && faketime -f "$fake" "$wine" "$windows_bin/$program.exe" "$argument" \
+      (cd "$board" && LD_PRELOAD=$faketime FAKETIME="$fake" \
+        "$wine" "$windows_bin/$program.exe" "$argument" \
         > ../"$side.out" 2> ../"$side.err" < /dev/null) || status=$?
     fi
     echo "$status" > "$work/$name/$side.status"

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,33 +11,6 @@
 #include <string>
 
 namespace vesperton {
-namespace {
-
-// The faketime command only sets LD_PRELOAD and FAKETIME; asking it for the first lets a test
-// start a program with the library directly, so that signals reach the program itself. "" and
-// the reason in *why when faketime is missing or fails. Leftovers of a killed run (see
-// RemoveFakeTimeLeftovers) under the command's own process id make one try fail ("sem_open:
-// File exists"); another try has another id.
-std::string FakeTimeLibrary(std::string* why) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::FILE* probe =
-        ::popen("faketime -f '@2000-01-01 00:00:00' sh -c 'printf %s \"$LD_PRELOAD\"' 2>&1", "r");
-    if (probe == nullptr) {
-      *why = "cannot start a shell to look for faketime";
-      return "";
-    }
-    std::string output;
-    for (int c; (c = std::fgetc(probe)) != EOF;) output.push_back(static_cast<char>(c));
-    const int status = ::pclose(probe);
-    if (status == 0 && !output.empty()) return output;
-    *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
-               ? "faketime is not installed (Debian package faketime)"
-               : "faketime fails: " + output;
-  }
-  return "";
-}
-
-}  // namespace
 
 const BuiltProgram kVsprtnsm = {"vsprtnsm", &kSortedPreviousDay, {1992, 1, 1}};
 const BuiltProgram kVesprton = {"vesprton", &kUnsortedPreviousDay, {1992, 1, 1}};
@@ -69,10 +41,15 @@ void RemoveFakeTimeLeftovers(pid_t pid) {
   ::sem_unlink(("/faketime_sem_" + std::to_string(pid)).c_str());
 }
 
+void BuiltProgramTest::PreloadFakeTime(CalendarDate today, int speedUp) const {
+  RemoveFakeTimeLeftovers(::getpid());
+  ::setenv("LD_PRELOAD", preload_.c_str(), 1);
+  ::setenv("FAKETIME", FakeNoon(today, speedUp).c_str(), 1);
+}
+
 pid_t BuiltProgramTest::StartInBoard(const BuiltProgram& program,
                                      const std::filesystem::path& board, int speedUp) const {
   const std::string path = bin_ + "/" + program.binary;
-  const std::string fakeTime = FakeNoon(program.today, speedUp);
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   if (::chdir(board.c_str()) != 0) ::_exit(126);
@@ -83,8 +60,7 @@ pid_t BuiltProgramTest::StartInBoard(const BuiltProgram& program,
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::signal(signalNumber, SIG_DFL);
-  ::setenv("LD_PRELOAD", preload_.c_str(), 1);
-  ::setenv("FAKETIME", fakeTime.c_str(), 1);
+  PreloadFakeTime(program.today, speedUp);
   ::execl(path.c_str(), program.binary, "bull5", static_cast<char*>(nullptr));
   ::_exit(127);
 }
@@ -93,13 +69,11 @@ void BuiltProgramTest::SetUp() {
   const char* bin = std::getenv("VESPERTON_BIN");
   if (bin == nullptr) GTEST_SKIP() << "VESPERTON_BIN is not set (run through ctest)";
   bin_ = bin;
-  std::string why;
-  preload_ = FakeTimeLibrary(&why);
-  if (preload_.empty()) GTEST_SKIP() << why;
-}
-
-std::vector<std::string> BuiltProgramTest::FakeTime(CalendarDate today) const {
-  return {"env", "LD_PRELOAD=" + preload_, "FAKETIME=" + FakeNoon(today)};
+  preload_ = VESPERTON_FAKETIME;
+  if (preload_.empty()) {
+    GTEST_SKIP() << "configure found no libfaketime (Debian package faketime; configure again "
+                    "once it is installed)";
+  }
 }
 
 }  // namespace vesperton

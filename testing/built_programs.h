@@ -33,20 +33,23 @@ extern const std::string kOldBulletin;
 // A log with one remote and one local call on 12-31-91.
 extern const std::vector<std::string> kDayLog;
 
-// libfaketime keeps a shared-memory clock per process, named by its pid, and removes it when the
-// process exits; a process killed or ended by a signal leaves it behind, and a later faketime
-// command that gets the same pid then fails to start. Removes what the process pid left.
+// libfaketime, preloaded, keeps a shared-memory clock per process, named by its pid, and removes
+// it when the process exits; a process killed or ended by a signal leaves it behind. Removes
+// what the process pid left.
 void RemoveFakeTimeLeftovers(pid_t pid);
 
 // Tests that run the built programs under libfaketime. Skipped where that cannot work: outside
-// ctest (no VESPERTON_BIN) or without faketime.
+// ctest (no VESPERTON_BIN) or when configure found no libfaketime.
 class BuiltProgramTest : public testing::Test {
  protected:
   void SetUp() override;
-  // The words that start a program with the system date `today` at noon, the clock 50 times
-  // fast: "env LD_PRELOAD=<libfaketime> FAKETIME=...". The library is preloaded directly, not
-  // through the faketime command, whose semaphores a killed run can leave behind.
-  std::vector<std::string> FakeTime(CalendarDate today) const;
+
+  // In a child about to exec a program: the system date `today` at noon, the clock speedUp
+  // times fast, by libfaketime preloaded directly (the faketime command fails when a killed run
+  // left its semaphore under the command's process id). The library stops the program when a
+  // clock named by its pid is left without its semaphore; the pid is this process's now, so
+  // whatever left that clock has ended, and its leftovers go first.
+  void PreloadFakeTime(CalendarDate today, int speedUp = 50) const;
 
   // Starts program in board with the argument "bull5" as a batch job would: no terminal (input,
   // output and errors go nowhere), the stop signals at their default action, the clock at noon
@@ -55,7 +58,7 @@ class BuiltProgramTest : public testing::Test {
                      int speedUp = 50) const;
 
   std::string bin_;      // the bin folder
-  std::string preload_;  // the LD_PRELOAD value the faketime command sets
+  std::string preload_;  // the path of libfaketime, for LD_PRELOAD
 };
 
 }  // namespace vesperton
