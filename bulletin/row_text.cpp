@@ -26,8 +26,7 @@ std::string CountText(std::int64_t count) {
 // Frame side, cleaned name, city and speed.
 void AppendCaller(const CallRecord& call, const RowStyle& style, RowTexts* row) {
   std::string name = CleanCallerName(call.callerName, style.keepsLeadingBlanksOfName);
-  std::string_view speed =
-      call.connectSpeed.empty() ? std::string_view("????") : std::string_view(call.connectSpeed);
+  const std::string_view speed = SpeedText(call);
 
   AppendPadded(&row->rowScreenText, name, kNameWidth);
   AppendPadded(&row->rowScreenText, call.callerCity, kCityWidth);
@@ -112,6 +111,10 @@ std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks) {
     if (c < 'A' || c > 'Z') c = ' ';
   }
   return keepLeadingBlanks ? name : std::string(TrimLeadingBlanks(name));
+}
+
+std::string_view SpeedText(const CallRecord& call) {
+  return call.connectSpeed.empty() ? std::string_view("????") : std::string_view(call.connectSpeed);
 }
 
 void MakeRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row) {

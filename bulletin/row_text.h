@@ -25,6 +25,9 @@ struct RowTexts {
 // Every byte that is not a capital letter becomes a blank; leading blanks then go, unless kept.
 std::string CleanCallerName(std::string_view raw, bool keepLeadingBlanks);
 
+// The connect speed as a row shows it: "????" for a logon line without one.
+std::string_view SpeedText(const CallRecord& call);
+
 // The whole row of an ended call: frame side, cleaned name, city, speed ("????" without one),
 // messages, uploads and downloads right-aligned in 3 (a wider count is written whole), logon
 // time, then by call.ending the logoff time and the "(d/c)" mark where due, and the right side.

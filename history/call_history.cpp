@@ -2,35 +2,15 @@
 
 #include "bulletin/row_text.h"
 #include "log/line_reader.h"
+#include "scan/line_classifier.h"
+#include "scan/report_dates.h"
+#include "text/text_ops.h"
 
 namespace vesperton {
 namespace {
 
 // A date that no logon line's date piece (at least the line's first three characters) equals.
 const ReportDates kNoDay{"", ""};
-
-// The dash form of a logon line's date piece when it is written as a report date can be, in
-// either form: "12-31-91" or "12/31/91". Empty otherwise.
-std::string DashFormOf(std::string_view date) {
-  if (date.size() != 8 || (date[2] != '-' && date[2] != '/') || date[5] != date[2]) return "";
-  for (int i : {0, 1, 3, 4, 6, 7}) {
-    if (date[i] < '0' || date[i] > '9') return "";
-  }
-  std::string dash(date);
-  dash[2] = dash[5] = '-';
-  return dash;
-}
-
-void Add(const DayTotals& from, DayTotals* to) {
-  to->calls += from.calls;
-  to->localLogins += from.localLogins;
-  to->minutesUsed += from.minutesUsed;
-  to->messagesPosted += from.messagesPosted;
-  to->bulletinsRead += from.bulletinsRead;
-  to->filesUploaded += from.filesUploaded;
-  to->filesDownloaded += from.filesDownloaded;
-  to->newUsers += from.newUsers;
-}
 
 int HourOf(std::string_view time) {
   if (time.size() < 2 || time[0] < '0' || time[0] > '2' || time[1] < '0' || time[1] > '9') {
@@ -59,17 +39,16 @@ void CallHistoryScan::CallEnded(const CallRecord& call) {
   if (call.isLocal) return;
   ++history_.callsByEnding[static_cast<int>(call.ending)];
   if (const int hour = HourOf(call.logonTime); hour >= 0) ++history_.callsByHour[hour];
-  std::string name = CleanCallerName(call.callerName, false);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  ++history_.callsByCaller[name];
-  ++history_.callsBySpeed[call.connectSpeed.empty() ? "????" : call.connectSpeed];
+  const std::string name = CleanCallerName(call.callerName, false);
+  ++history_.callsByCaller[std::string(TrimTrailingBlanks(name))];
+  ++history_.callsBySpeed[std::string(SpeedText(call))];
 }
 
 void CallHistoryScan::StartOwnScans(std::string_view line) {
   // Only a logon line's date can set a scan apart from the others: a time-stamped line's last
   // eight characters.
-  if (line.size() < 8 || line[2] != ':') return;
-  const std::string dash = DashFormOf(line.substr(line.size() - 8));
+  if (ShapeOf(line) != LineShape::TimeStamped) return;
+  const std::string dash = DashFormOfDatePiece(LogonDateOf(line));
   if (dash.empty()) return;
   const auto days = daysOfDate_.find(dash);
   if (days == daysOfDate_.end()) return;
@@ -83,7 +62,7 @@ void CallHistoryScan::StartOwnScans(std::string_view line) {
 }
 
 void CallHistoryScan::KeepTotals(const OwnScan& own) {
-  Add(own.scanner->totals(), &history_.days[own.day].totals);
+  history_.days[own.day].totals += own.scanner->totals();
 }
 
 void CallHistoryScan::Take(std::string_view line) {

@@ -50,6 +50,19 @@ struct DayTotals {
   std::int64_t filesUploaded = 0;
   std::int64_t filesDownloaded = 0;
   std::int64_t newUsers = 0;  // counted by the same-day report only
+
+  // Adds every counter of other: the totals of several days.
+  DayTotals& operator+=(const DayTotals& other) {
+    calls += other.calls;
+    localLogins += other.localLogins;
+    minutesUsed += other.minutesUsed;
+    messagesPosted += other.messagesPosted;
+    bulletinsRead += other.bulletinsRead;
+    filesUploaded += other.filesUploaded;
+    filesDownloaded += other.filesDownloaded;
+    newUsers += other.newUsers;
+    return *this;
+  }
 };
 
 }  // namespace vesperton

@@ -20,4 +20,14 @@ ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day) {
 
 ReportDates ReportDatesOf(CalendarDate day) { return {DateText(day, '-'), DateText(day, '/')}; }
 
+std::string DashFormOfDatePiece(std::string_view piece) {
+  if (piece.size() != 8 || (piece[2] != '-' && piece[2] != '/') || piece[5] != piece[2]) return "";
+  for (int i : {0, 1, 3, 4, 6, 7}) {
+    if (piece[i] < '0' || piece[i] > '9') return "";
+  }
+  std::string dash(piece);
+  dash[2] = dash[5] = '-';
+  return dash;
+}
+
 }  // namespace vesperton

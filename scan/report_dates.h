@@ -2,6 +2,7 @@
 #define VESPERTON_SCAN_REPORT_DATES_H_
 
 #include <string>
+#include <string_view>
 
 #include "base/calendar_date.h"
 
@@ -20,6 +21,10 @@ ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day);
 
 // The two forms of `day` itself: the report date a sysop names in place of the clock's.
 ReportDates ReportDatesOf(CalendarDate day);
+
+// The dash form ("12-31-91") of the report date a logon line's date piece names, in either
+// form ("12-31-91" or "12/31/91"); empty when the piece is no report date's form.
+std::string DashFormOfDatePiece(std::string_view piece);
 
 }  // namespace vesperton
 

@@ -44,5 +44,21 @@ TEST(ComputeReportDates, SameDay) {
   }
 }
 
+TEST(DashFormOfDatePiece, EitherFormOfADateOrNothing) {
+  const struct {
+    const char* piece;
+    const char* dash;
+  } cases[] = {
+      {"12-31-91", "12-31-91"}, {"12/31/91", "12-31-91"}, {"00-99-00", "00-99-00"},
+      {"12-31/91", ""},         {"12/31-91", ""},         {"1-31-991", ""},
+      {"12-31-9", ""},          {"12-31-911", ""},        {"12.31.91", ""},
+      {"1a-31-91", ""},         {"12-3 -91", ""},         {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.piece);
+    EXPECT_EQ(DashFormOfDatePiece(c.piece), c.dash);
+  }
+}
+
 }  // namespace
 }  // namespace vesperton
