@@ -70,6 +70,9 @@ TEST(ShowBulletinTest, RendersCodesLinesAndGlyphs) {
       {"@0E@a@0C@b@0B@c", true, {"\x1b[0;93;40ma\x1b[0;91;40mb\x1b[0;96;40mc\x1b[0m"}},
       {"@1E@x@47@y", true, {"\x1b[0;93;44mx\x1b[0;37;41my\x1b[0m"}},
       {"@8C@!", true, {"\x1b[0;5;91;40m!\x1b[0m"}},  // background from 8 up blinks
+      // The bulletins repeat a line's colour at its start and may end a line with a code: each
+      // code is its sequence where it stands, though it colours no cell.
+      {"@0D@a@0D@\r\n@0D@b", true, {"\x1b[0;95;40ma\x1b[0;95;40m\n\x1b[0;95;40mb\x1b[0m"}},
       {"@0A@Hi@0F@!", false, {"Hi!"}},
       // Not colour codes: shown as they are.
       {"sysop@host @0G@ @0D", true, {"sysop@host @0G@ @0D\x1b[0m"}},
