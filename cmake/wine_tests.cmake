@@ -28,3 +28,12 @@ add_test(NAME WindowsEndToEnd
          COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/windows_end_to_end.sh ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(WindowsEndToEnd PROPERTIES FIXTURES_REQUIRED Wine ENVIRONMENT
                      "${VESPERTON_WINE_ENVIRONMENT};VESPERTON_FAKETIME=${VESPERTON_FAKETIME}")
+
+# Wine gives a program a console only when it runs on a terminal, so the console drawing tests
+# skip in the runs above; here they run once more on a pseudo-terminal of 25 x 80, where a
+# missing console fails them.
+string(JOIN " " wine_environment ${VESPERTON_WINE_ENVIRONMENT})
+add_test(NAME WindowsConsoleDrawing
+         COMMAND script -qec "stty rows 25 cols 80 && env ${wine_environment} VESPERTON_CONSOLE_REQUIRED=1 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vesperton_tests> --gtest_filter=ConsoleDrawingTest.*"
+                 /dev/null)
+set_tests_properties(WindowsConsoleDrawing PROPERTIES FIXTURES_REQUIRED Wine)

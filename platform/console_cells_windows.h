@@ -2,8 +2,9 @@
 #define VESPERTON_PLATFORM_CONSOLE_CELLS_WINDOWS_H_
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
+
+#include "console/screen.h"
 
 namespace vesperton {
 
@@ -15,31 +16,27 @@ struct ConsoleCell {
   bool operator==(const ConsoleCell&) const = default;
 };
 
-// The console window as cells, filled from the frames the terminal display writes, so that
-// they reach the console through its cell API (WriteConsoleOutputW) rather than as escape
-// sequences. Not every console that accepts virtual-terminal mode interprets the sequences
-// (Wine's console counts them as printed characters and wraps rows at them), while every
-// console takes cells. Understood: cursor moves (ESC [ row ; column H), colours (ESC [ ... m:
-// 0, 30-37, 90-97, 40-47, 39, 49; blink has no console attribute and is left out) and
-// clearing the screen (ESC [ 2 J). Mode switches (ESC [ ? ... h/l) and anything else are
-// skipped whole; the console's own calls do what they ask. Text never wraps: a character
-// past the last column replaces the last one, as on a terminal without autowrap.
+// The console cell that shows a screen cell: its code page 437 glyph in its colours, or in
+// plainAttribute (the console's own colours) when colour is off. Blink is left out: bit 7 of
+// a console attribute is a bright background.
+ConsoleCell ConsoleCellOf(const Cell& cell, bool colour, std::uint16_t plainAttribute);
+
+// The console window as cells, kept so that a frame's changed cells reach the console as whole
+// rows in one call of its cell API (WriteConsoleOutputW) rather than one call per cell.
 class ConsoleCells {
  public:
-  // rows x columns cells of plainAttribute, the console's colours before the display (what
-  // ESC [ 0 m goes back to).
+  // rows x columns cells, blank in plainAttribute, every row changed.
   ConsoleCells(int rows, int columns, std::uint16_t plainAttribute);
 
-  // Interprets a frame of UTF-8 text and escape sequences. A sequence cut off at the end of
-  // the frame is dropped.
-  void Apply(std::string_view frame);
+  // 1-based, like Screen::At; a cell outside the window is left out.
+  void Put(int row, int column, const ConsoleCell& cell);
   // Starts again with a blank window of the new size, every row changed.
   void Resize(int rows, int columns);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   std::uint16_t plainAttribute() const { return plainAttribute_; }
-  // 1-based, like Screen::At.
+  // REQUIRES: 1 <= row <= rows(), 1 <= column <= columns().
   const ConsoleCell& At(int row, int column) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
   }
@@ -52,19 +49,10 @@ class ConsoleCells {
   RowSpan TakeChangedRows();
 
  private:
-  const char* ApplyEscape(const char* at, const char* end);
-  void ApplySgr(const int* parameters, int count);
-  void Put(char16_t character);
-  void Clear();
-  void MarkChanged(int row);
-
   int rows_;
   int columns_;
   std::uint16_t plainAttribute_;
   std::vector<ConsoleCell> cells_;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
-  std::uint16_t attribute_;
   RowSpan changed_;
 };
 

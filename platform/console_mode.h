@@ -8,7 +8,7 @@ namespace vesperton {
 // What the console can do, decided once at program start. The only place that asks isatty:
 // everything else takes these answers.
 struct ConsoleMode {
-  bool smartTerminal = false;  // stdout is a terminal that understands cursor moves
+  bool smartTerminal = false;  // stdout is a terminal the display can draw on
   bool colour = false;         // a smart terminal and the user has not asked for NO_COLOR
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
@@ -23,7 +23,7 @@ struct ConsoleMode {
 // Waits for one key on inputFd (stdin by default) without echoing it, and returns its first
 // byte; the rest of a multi-byte key (an arrow's escape sequence) is read and dropped.
 // A terminal is put in raw mode only for the wait and restored after. Returns -1 at end of
-// input, on a read error, or when a stop signal (platform/stopSignal.h) interrupts the wait.
+// input, on a read error, or when a stop signal (platform/stop_signal.h) interrupts the wait.
 int WaitForKey(int inputFd = 0);
 
 // Writes all of bytes to fd, retrying interrupted and short writes and waiting out a

@@ -24,17 +24,6 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Whether the console understands the escape sequences of the terminal display (Windows 10 and
-// later do once asked). Leaves the mode as it found it: the display asks again while it lives.
-bool CanProcessEscapes(HANDLE console) {
-  DWORD mode = 0;
-  if (!GetConsoleMode(console, &mode)) return false;
-  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-  if (!SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
-  SetConsoleMode(console, mode);
-  return true;
-}
-
 bool IsModifierKey(WORD virtualKey) {
   switch (virtualKey) {
     case VK_SHIFT:
@@ -88,18 +77,11 @@ bool WriteToConsole(HANDLE console, std::string_view utf8) {
   std::wstring text(static_cast<size_t>(size), L'\0');
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), size);
   if (length <= 0) return false;
-  // Large writes fail on older consoles; a few thousand characters at a time always go. A piece
-  // ends before an escape sequence that it would cut, since not every console carries a
-  // half-read sequence over to the next write.
+  // Large writes fail on older consoles; a few thousand characters at a time always go.
   constexpr DWORD kMostAtOnce = 8192;
   for (DWORD done = 0; done < static_cast<DWORD>(length);) {
     DWORD written = 0;
-    DWORD wanted = std::min<DWORD>(kMostAtOnce, static_cast<DWORD>(length) - done);
-    if (done + wanted < static_cast<DWORD>(length)) {
-      const std::wstring_view piece(text.data() + done, wanted);
-      const std::size_t escape = piece.rfind(L'\x1b');
-      if (escape != std::wstring_view::npos && escape > 0) wanted = static_cast<DWORD>(escape);
-    }
+    const DWORD wanted = std::min<DWORD>(kMostAtOnce, static_cast<DWORD>(length) - done);
     if (!WriteConsoleW(console, text.data() + done, wanted, &written, nullptr) || written == 0) {
       return false;
     }
@@ -127,13 +109,10 @@ ConsoleMode ConsoleMode::Detect() {
   const bool inputIsConsole = IsConsole(GetStdHandle(STD_INPUT_HANDLE));
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   const bool outputIsConsole = IsConsole(output);
-  // A console has no TERM of its own; it is smart exactly when it takes escape sequences.
+  // A console has no TERM of its own, and every console takes the display's cells (drawn
+  // with its cell calls, not escape sequences); TERM=dumb still asks for the plain transcript.
   const char* term = std::getenv("TERM");
-  if (outputIsConsole && !CanProcessEscapes(output)) {
-    term = nullptr;
-  } else if (outputIsConsole && term == nullptr) {
-    term = "windows-console";
-  }
+  if (outputIsConsole && term == nullptr) term = "windows-console";
   return Decide(inputIsConsole, outputIsConsole, term, std::getenv("NO_COLOR"));
 }
 
@@ -146,8 +125,9 @@ int WaitForKey(int inputFd) {
 
 bool WriteFully(int fd, std::string_view bytes) {
   const HANDLE output = HandleOf(fd);
-  const bool written = output != INVALID_HANDLE_VALUE &&
-                       (IsConsole(output) ? WriteToConsole(output, bytes) : WriteToFile(output, bytes));
+  const bool written =
+      output != INVALID_HANDLE_VALUE &&
+      (IsConsole(output) ? WriteToConsole(output, bytes) : WriteToFile(output, bytes));
   if (!written) errno = EIO;  // a console or pipe that is gone; it never stalls a stop
   return written;
 }

@@ -22,12 +22,13 @@ struct TerminalSize {
 // does not say.
 TerminalSize MeasureTerminal(int fd);
 
-// The SGR sequence that shows a PC attribute byte: resets, then blink for bit 7, the
+// On POSIX, the SGR sequence that shows a PC attribute byte: resets, then blink for bit 7, the
 // foreground (bits 0-3, 8-15 as the bright colours 90-97) and the background (bits 4-6).
 std::string SgrForAttribute(std::uint8_t attribute);
 
-// Shows a Screen on a terminal: the alternate screen while it lives, only changed cells per
-// frame, each byte as its code page 437 glyph. What does not fit a small terminal is left out.
+// Shows a Screen on a terminal: a screen of its own while it lives (the alternate screen, a
+// console screen buffer), only changed cells per frame, each byte as its code page 437 glyph.
+// What does not fit a small terminal is left out.
 // Owns the terminal until Restore(): its modes, and on POSIX the SIGWINCH, SIGTSTP and SIGCONT
 // handlers; only one may exist at a time. Write failures (a closed terminal) end the drawing, never
 // the run; after a stop signal a terminal that takes nothing (stopped, stalled) ends it too.
@@ -45,7 +46,7 @@ class TerminalDisplay : public Display {
     std::function<std::chrono::steady_clock::time_point()> now;
   };
 
-  // Switches the terminal to the alternate screen, cursor hidden, no autowrap, cleared.
+  // Switches the terminal to a screen of the display's own, cursor hidden, no autowrap, cleared.
   explicit TerminalDisplay(Options options);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -66,24 +67,17 @@ class TerminalDisplay : public Display {
 
  private:
   void Draw(const Screen& screen);
-  void TakeEvents();
-  void Resize();
-  void AppendChangedCells(const Screen& screen);
-  void AppendCell(int row, int column, const Cell& cell);
+  void DrawChangedCells(const Screen& screen);
   void Send();
 
   Options options_;
   TerminalSize size_;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};  // what the terminal holds
   bool redrawAll_ = true;
-  int cursorRow_ = 0;  // 0 when unknown
-  int cursorColumn_ = 0;
-  int attributeOnTerminal_ = -1;  // -1 when unknown
-  std::string frame_;
   std::uint64_t drawnVersion_ = std::numeric_limits<std::uint64_t>::max();  // none drawn yet
   int changedCalls_ = 0;
   std::chrono::steady_clock::time_point lastFrame_{};
-  bool drawing_ = true;  // false once restored or the terminal is gone
+  bool drawing_ = true;   // false once restored or the terminal is gone
   bool stalled_ = false;  // drawing ended because the terminal took nothing while stopping
   bool restored_ = false;
 };

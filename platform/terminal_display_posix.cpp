@@ -1,17 +1,68 @@
-// The terminal on POSIX: its size from the tty, and the signals that say it changed or that the
-// process is stopped and continued.
+// The terminal on POSIX: cells as escape sequences and UTF-8 glyphs, its size from the tty, and
+// the signals that say it changed or that the process is stopped and continued.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <string_view>
 
 #include "platform/console_mode.h"
 #include "platform/terminal_display.h"
-#include "platform/terminal_events.h"
+#include "platform/terminal_display_system.h"
+#include "text/cp437.h"
 
 namespace vesperton {
 namespace {
+
+// The alternate screen, cursor hidden, no autowrap, cleared; and the way back.
+constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+constexpr std::string_view kClearSequence = "\x1b[0m\x1b[2J";
+constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// PC colour number to ANSI colour number: the two palettes order blue and red the other way.
+constexpr int kAnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendNumber(int number, std::string* out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) out->push_back(digits[--count]);
+}
+
+void AppendSgr(std::uint8_t attribute, std::string* out) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  out->append("\x1b[0");
+  if ((attribute & 0x80) != 0) out->append(";5");
+  out->push_back(';');
+  AppendNumber((foreground < 8 ? 30 : 90) + kAnsiColourOfPc[foreground & 0x07], out);
+  out->push_back(';');
+  AppendNumber(40 + kAnsiColourOfPc[background], out);
+  out->push_back('m');
+}
+
+// The frame being built, and what the terminal is known to show. Only the display's thread
+// touches it.
+struct Frame {
+  bool colour = true;
+  std::string bytes;
+  int cursorRow = 0;  // 0 when unknown
+  int cursorColumn = 0;
+  int attribute = -1;  // -1 when unknown
+};
+Frame frame;
+
+// The screen was switched or cleared: cursor and colours are the terminal's again.
+void StartOver(std::string_view sequence) {
+  frame.bytes.append(sequence);
+  frame.cursorRow = 0;
+  frame.attribute = -1;
+}
 
 // Shared with the signal handlers, which may only touch these.
 volatile std::sig_atomic_t terminalFd = -1;
@@ -29,7 +80,7 @@ extern "C" void OnContinue(int) { resumePending = 1; }
 // Gives the user's shell a usable terminal, then stops for real; runs on after SIGCONT.
 extern "C" void OnTerminalStop(int) {
   const int savedErrno = errno;
-  if (terminalFd >= 0) WriteFully(terminalFd, kTerminalLeaveSequence);
+  if (terminalFd >= 0) WriteFully(terminalFd, kLeaveSequence);
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
   sigemptyset(&stopNow.sa_mask);
@@ -71,7 +122,19 @@ class StopSignalHold {
   sigset_t previous_;
 };
 
+// Holds SIGTSTP back for the write, so that the stop handler never cuts a sequence in two.
+bool WriteWhole(int fd, std::string_view bytes) {
+  StopSignalHold hold;
+  return WriteFully(fd, bytes);
+}
+
 }  // namespace
+
+std::string SgrForAttribute(std::uint8_t attribute) {
+  std::string sgr;
+  AppendSgr(attribute, &sgr);
+  return sgr;
+}
 
 TerminalSize MeasureTerminal(int fd) {
   winsize size{};
@@ -79,10 +142,13 @@ TerminalSize MeasureTerminal(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
-void TakeTerminal(int fd) {
+void TakeTerminal(int fd, bool colour) {
   resizePending = 0;
   resumePending = 0;
   terminalFd = fd;
+  frame = Frame{};
+  frame.colour = colour;
+  StartOver(kEnterSequence);
   InstallHandler(SIGWINCH, OnWindowChange, &oldWinch);
   InstallHandler(SIGCONT, OnContinue, &oldCont);
   sigaction(SIGTSTP, nullptr, &oldTstp);
@@ -90,7 +156,8 @@ void TakeTerminal(int fd) {
   if (oldTstp.sa_handler != SIG_IGN) InstallHandler(SIGTSTP, OnTerminalStop, nullptr);
 }
 
-void GiveTerminalBack(int) {
+void GiveTerminalBack(int fd, bool reachable) {
+  if (reachable) WriteWhole(fd, kLeaveSequence);
   terminalFd = -1;
   sigaction(SIGWINCH, &oldWinch, nullptr);
   sigaction(SIGCONT, &oldCont, nullptr);
@@ -99,22 +166,45 @@ void GiveTerminalBack(int) {
 
 bool TerminalEventPending() { return resizePending || resumePending; }
 
-TerminalEvents TakeTerminalEvents(int) {
-  TerminalEvents events;
+bool TakeTerminalChange(int) {
   if (resumePending) {
-    events.resumed = true;
     resumePending = 0;
     resizePending = 0;
-  } else if (resizePending) {
-    events.resized = true;
-    resizePending = 0;
+    StartOver(kEnterSequence);  // the stop handler left the alternate screen
+    return true;
   }
-  return events;
+  if (resizePending) {
+    resizePending = 0;
+    StartOver(kClearSequence);
+    return true;
+  }
+  return false;
 }
 
-bool WriteFrame(int fd, std::string_view bytes) {
-  StopSignalHold hold;
-  return WriteFully(fd, bytes);
+void DrawCell(int row, int column, const Cell& cell) {
+  if (row != frame.cursorRow || column != frame.cursorColumn) {
+    frame.bytes.append("\x1b[");
+    AppendNumber(row, &frame.bytes);
+    frame.bytes.push_back(';');
+    AppendNumber(column, &frame.bytes);
+    frame.bytes.push_back('H');
+  }
+  if (frame.colour && cell.attribute != frame.attribute) {
+    AppendSgr(cell.attribute, &frame.bytes);
+    frame.attribute = cell.attribute;
+  }
+  frame.bytes.append(Cp437Glyph(cell.character));
+  frame.cursorRow = row;
+  // Autowrap is off while the display lives, so even the terminal's last cell can be written
+  // without scrolling it: a 80x25 terminal shows every cell of the screen.
+  frame.cursorColumn = column + 1;
+}
+
+bool SendFrame(int fd) {
+  if (frame.bytes.empty()) return true;
+  const bool sent = WriteWhole(fd, frame.bytes);
+  frame.bytes.clear();
+  return sent;
 }
 
 void ForgetTerminal() { terminalFd = -1; }

@@ -1,9 +1,10 @@
-// The terminal on Windows: the console. The display's frames are read into cells
+// The terminal on Windows: the console. The display's cells are kept as console cells
 // (ConsoleCells) and written with the console's cell calls into a screen buffer of its own,
 // which is the alternate screen: the console window shows it while the display lives and shows
 // the user's buffer again afterwards. No escape sequence reaches the console, so the screen is
 // the same in every console, with or without virtual-terminal processing, and in Wine's, which
-// takes that mode but prints the sequences as text.
+// takes that mode but prints the sequences as text. Only a console shows the display: on any
+// other handle it draws nothing.
 #include <io.h>
 #include <windows.h>
 
@@ -12,20 +13,19 @@
 #include <vector>
 
 #include "platform/console_cells_windows.h"
-#include "platform/console_mode.h"
 #include "platform/terminal_display.h"
-#include "platform/terminal_events.h"
+#include "platform/terminal_display_system.h"
 
 namespace vesperton {
 namespace {
 
-// The console the display holds; none when the display's fd is no console (then the frames go
-// out as bytes).
+// The console the display holds; none when the display's fd is no console.
 struct HeldConsole {
   int fd = -1;
   HANDLE user = INVALID_HANDLE_VALUE;     // the buffer that was showing, given back at the end
   HANDLE display = INVALID_HANDLE_VALUE;  // the buffer drawn on: our own, or the user's
   bool ownBuffer = false;
+  bool colour = true;
   std::optional<ConsoleCells> cells;
 };
 
@@ -85,11 +85,9 @@ void Blank() {
 
 }  // namespace
 
-TerminalSize MeasureTerminal(int fd) {
-  return WindowSize(Holds(fd) ? held.display : HandleOf(fd));
-}
+TerminalSize MeasureTerminal(int fd) { return WindowSize(Holds(fd) ? held.display : HandleOf(fd)); }
 
-void TakeTerminal(int fd) {
+void TakeTerminal(int fd, bool colour) {
   const HANDLE user = HandleOf(fd);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(user, &info)) {
@@ -98,10 +96,12 @@ void TakeTerminal(int fd) {
   }
   held.fd = fd;
   held.user = user;
-  held.display = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
-  held.ownBuffer = held.display != INVALID_HANDLE_VALUE && SetConsoleActiveScreenBuffer(held.display);
+  held.colour = colour;
+  held.display =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  held.ownBuffer =
+      held.display != INVALID_HANDLE_VALUE && SetConsoleActiveScreenBuffer(held.display);
   if (!held.ownBuffer) {
     if (held.display != INVALID_HANDLE_VALUE) CloseHandle(held.display);
     held.display = user;  // draws over the user's window; better than no screen
@@ -109,8 +109,8 @@ void TakeTerminal(int fd) {
   // The new buffer is as big as the window, so nothing scrolls it; cursor hidden there.
   const TerminalSize size = WindowSize(user);
   if (held.ownBuffer) {
-    SetConsoleScreenBufferSize(held.display, COORD{static_cast<SHORT>(size.columns),
-                                                   static_cast<SHORT>(size.rows)});
+    SetConsoleScreenBufferSize(
+        held.display, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
   }
   CONSOLE_CURSOR_INFO cursor{};
   if (GetConsoleCursorInfo(held.display, &cursor)) {
@@ -121,7 +121,7 @@ void TakeTerminal(int fd) {
   held.cells.emplace(lastSize.rows, lastSize.columns, info.wAttributes);
 }
 
-void GiveTerminalBack(int fd) {
+void GiveTerminalBack(int fd, bool) {
   if (!Holds(fd)) return;
   if (held.ownBuffer) {
     Blank();
@@ -140,22 +140,22 @@ void GiveTerminalBack(int fd) {
 // No signal says that a console window was resized; each frame asks for its size instead.
 bool TerminalEventPending() { return false; }
 
-TerminalEvents TakeTerminalEvents(int fd) {
-  TerminalEvents events;
+bool TakeTerminalChange(int fd) {
   const TerminalSize size = MeasureTerminal(fd);
-  if (size.rows != lastSize.rows || size.columns != lastSize.columns) {
-    events.resized = true;
-    lastSize = size;
-    if (Holds(fd)) held.cells->Resize(size.rows, size.columns);
-  }
-  return events;
+  if (size.rows == lastSize.rows && size.columns == lastSize.columns) return false;
+  lastSize = size;
+  if (Holds(fd)) held.cells->Resize(size.rows, size.columns);
+  return true;
+}
+
+void DrawCell(int row, int column, const Cell& cell) {
+  if (!held.cells) return;
+  held.cells->Put(row, column, ConsoleCellOf(cell, held.colour, held.cells->plainAttribute()));
 }
 
 // A console process is not stopped halfway through a write: the frame goes whole.
-bool WriteFrame(int fd, std::string_view bytes) {
-  if (!Holds(fd)) return WriteFully(fd, bytes);
-  held.cells->Apply(bytes);
-  if (WriteChangedRows()) return true;
+bool SendFrame(int fd) {
+  if (!Holds(fd) || WriteChangedRows()) return true;
   errno = EIO;
   return false;
 }

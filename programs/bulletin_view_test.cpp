@@ -9,40 +9,6 @@
 namespace vesperton {
 namespace {
 
-TEST(BulletinViewTest, RendersCodesLinesAndGlyphs) {
-  struct Case {
-    std::string_view bulletin;
-    bool colour;
-    std::vector<std::string> pages;
-  };
-  const Case cases[] = {
-      {"@0D@\xC9\xCD\xBB\r\n", true, {"\x1b[0;95;40m╔═╗\n\x1b[0m"}},
-      {"@0D@\xC9\xCD\xBB\r\n", false, {"╔═╗\n"}},
-      {"@0A@Hi@0f@!", true, {"\x1b[0;92;40mHi\x1b[0;97;40m!\x1b[0m"}},
-      {"@0E@a@0C@b@0B@c", true, {"\x1b[0;93;40ma\x1b[0;91;40mb\x1b[0;96;40mc\x1b[0m"}},
-      {"@1E@x@47@y", true, {"\x1b[0;93;44mx\x1b[0;37;41my\x1b[0m"}},
-      {"@8C@!", true, {"\x1b[0;5;91;40m!\x1b[0m"}},  // background from 8 up blinks
-      {"@0A@Hi@0F@!", false, {"Hi!"}},
-      // Not colour codes: shown as they are.
-      {"sysop@host @0G@ @0D", true, {"sysop@host @0G@ @0D\x1b[0m"}},
-      {"@@0D@x", true, {"@\x1b[0;95;40mx\x1b[0m"}},
-      {"a@PAUSE@\r\nb", false, {"a", "\nb"}},
-      {"a@PAUSE@\r\nb", true, {"a", "\nb\x1b[0m"}},
-      {"@0E@\r\n@PAUSE@\r\n", false, {"\n", "\n"}},
-      {"@pause@", false, {"@pause@"}},
-      {"\x1b[2J\a", false, {"←[2J•"}},  // never a raw escape
-      {"a\rb\nc\r\n", false, {"a♪b\nc\n"}},
-      {"\xB3 3\xF8 \x1A", false, {"│ 3° →"}},
-      {"", false, {""}},
-      {"", true, {"\x1b[0m"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.bulletin))
-                                    << (c.colour ? " in colour" : " without colour"));
-    EXPECT_EQ(RenderBulletinPages(c.bulletin, c.colour), c.pages);
-  }
-}
-
 // Pipes for keyboard and screen: a key waiting in a pipe plays the keyboard, and the console
 // mode given to ShowBulletin says what the two pretend to be.
 class PipeConsole {
@@ -89,6 +55,52 @@ class PipeConsole {
   int keys_[2] = {-1, -1};
   int screen_[2] = {-1, -1};
 };
+
+// Each page as a terminal gets it; between pages the prompt, shown and wiped after a key.
+TEST(ShowBulletinTest, RendersCodesLinesAndGlyphs) {
+  struct Case {
+    std::string_view bulletin;
+    bool colour;
+    std::vector<std::string> pages;
+  };
+  const Case cases[] = {
+      {"@0D@\xC9\xCD\xBB\r\n", true, {"\x1b[0;95;40m╔═╗\n\x1b[0m"}},
+      {"@0D@\xC9\xCD\xBB\r\n", false, {"╔═╗\n"}},
+      {"@0A@Hi@0f@!", true, {"\x1b[0;92;40mHi\x1b[0;97;40m!\x1b[0m"}},
+      {"@0E@a@0C@b@0B@c", true, {"\x1b[0;93;40ma\x1b[0;91;40mb\x1b[0;96;40mc\x1b[0m"}},
+      {"@1E@x@47@y", true, {"\x1b[0;93;44mx\x1b[0;37;41my\x1b[0m"}},
+      {"@8C@!", true, {"\x1b[0;5;91;40m!\x1b[0m"}},  // background from 8 up blinks
+      // The bulletins repeat a line's colour at its start and may end a line with a code: each
+      // code is its sequence where it stands, though it colours no cell.
+      {"@0D@a@0D@\r\n@0D@b", true, {"\x1b[0;95;40ma\x1b[0;95;40m\n\x1b[0;95;40mb\x1b[0m"}},
+      {"@0A@Hi@0F@!", false, {"Hi!"}},
+      // Not colour codes: shown as they are.
+      {"sysop@host @0G@ @0D", true, {"sysop@host @0G@ @0D\x1b[0m"}},
+      {"@@0D@x", true, {"@\x1b[0;95;40mx\x1b[0m"}},
+      {"a@PAUSE@\r\nb", false, {"a", "\nb"}},
+      {"a@PAUSE@\r\nb", true, {"a", "\nb\x1b[0m"}},
+      {"@0E@\r\n@PAUSE@\r\n", false, {"\n", "\n"}},
+      {"@pause@", false, {"@pause@"}},
+      {"\x1b[2J\a", false, {"←[2J•"}},  // never a raw escape
+      {"a\rb\nc\r\n", false, {"a♪b\nc\n"}},
+      {"\xB3 3\xF8 \x1A", false, {"│ 3° →"}},
+      {"", false, {""}},
+      {"", true, {"\x1b[0m"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.bulletin))
+                                    << (c.colour ? " in colour" : " without colour"));
+    PipeConsole console;
+    std::string shown = c.pages.front();
+    for (size_t page = 1; page < c.pages.size(); ++page) {
+      console.PressKey();
+      shown += "-- more --\r          \r" + c.pages[page];
+    }
+    const ConsoleMode mode = ConsoleMode::Decide(true, true, "xterm", c.colour ? nullptr : "1");
+    EXPECT_TRUE(console.Show(c.bulletin, mode));
+    EXPECT_EQ(console.Shown(), shown);
+  }
+}
 
 constexpr std::string_view kTwoPages = "@0E@End\r\n@PAUSE@\r\n";
 

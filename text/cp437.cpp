@@ -81,6 +81,8 @@ std::string_view Cp437Glyph(std::uint8_t byte) {
   return std::string_view(glyph.bytes, glyph.size);
 }
 
+char16_t Cp437CodePoint(std::uint8_t byte) { return static_cast<char16_t>(CodePoint(byte)); }
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

@@ -12,6 +12,10 @@ namespace vesperton {
 // terminal as a control code. Never empty; contains no byte below 0x20 and no 0x7F.
 std::string_view Cp437Glyph(std::uint8_t byte);
 
+// The Unicode code point of the same glyph, for systems that take characters as UTF-16: every
+// glyph is one UTF-16 unit.
+char16_t Cp437CodePoint(std::uint8_t byte);
+
 // Every byte of `bytes` as its glyph.
 std::string Cp437ToUtf8(std::string_view bytes);
 

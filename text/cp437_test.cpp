@@ -92,6 +92,32 @@ TEST(Cp437Test, EveryByteButNulHasItsOwnGlyph) {
   }
 }
 
+// The console takes UTF-16 units: each must be the very glyph the UTF-8 spells.
+TEST(Cp437Test, CodePointIsTheGlyphsCharacter) {
+  struct Case {
+    int byte;
+    char16_t codePoint;
+  };
+  const Case cases[] = {
+      {0x00, u' '},      {0x41, u'A'},      {0x03, u'\x2665'}, {0x1B, u'\x2190'},
+      {0x7F, u'\x2302'}, {0xC9, u'\x2554'}, {0xFF, u'\x00A0'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << c.byte);
+    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(c.byte)), c.codePoint);
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
+    const std::string_view glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const auto lead = static_cast<unsigned char>(glyph[0]);
+    char32_t decoded = glyph.size() == 1 ? lead : glyph.size() == 2 ? lead & 0x1F : lead & 0x0F;
+    for (std::size_t i = 1; i < glyph.size(); ++i) {
+      decoded = (decoded << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3F);
+    }
+    EXPECT_EQ(static_cast<char32_t>(Cp437CodePoint(static_cast<std::uint8_t>(byte))), decoded);
+  }
+}
+
 TEST(Cp437Test, TextConvertsByteByByte) {
   EXPECT_EQ(Cp437ToUtf8(""), "");
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB Hi\x1B[2J"), "╔═╗ Hi←[2J");
