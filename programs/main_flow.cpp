@@ -41,8 +41,9 @@ class MainFlow {
     screen_.ClearForRun();
     settings_ = ReadCommandLine(environment_.commandTail, variant_.commandLine);
     DrawStatusScreen();
-    if (environment_.files.Exists(PathOf(std::string(kLogName)))) {
-      ReadTheLog();
+    const std::string logPath = PathOf(std::string(kLogName));
+    if (environment_.files.Exists(logPath)) {
+      ReadTheLog(logPath);
     } else {
       ReportMissingLog();
     }
@@ -70,10 +71,10 @@ class MainFlow {
     screen_.Pause(variant_.pauseAfterMissingLogNotice);
   }
 
-  void ReadTheLog() {
+  void ReadTheLog(const std::string& logPath) {
     screen_.ShowStatus("Opening the ACTIVITY.LOG ");
-    LineReader log =
-        LineReader::Open(environment_.files, PathOf(std::string(kLogName)), std::string(kLogName));
+    LineReader log = LineReader::Open(environment_.files, logPath, std::string(kLogName),
+                                      environment_.readAheadThreads);
     std::string shownName = settings_.bulletinBaseName + ".BBS";
     BulletinWriter bulletin(environment_.files, PathOf(shownName), shownName);
     screen_.Pause(variant_.pauseAfterOpening);
@@ -87,6 +88,7 @@ class MainFlow {
       scanner.Take(log.ReadLine());
     }
     scanner.Finish();
+    environment_.logWarning = log.EndMarkWarning();
 
     screen_.ClearLogWindow();
     if (variant_.sortsRows) {

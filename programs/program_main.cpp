@@ -66,14 +66,21 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
   const std::unique_ptr<FileSystem> files = NewNativeFileSystem();
   std::unique_ptr<Speaker> speaker = MakeSpeaker(mode);
   std::unique_ptr<Display> display = MakeDisplay(mode, options.quiet);
-  RunEnvironment environment{
-      clock, *speaker, *display, *files, "", options.commandTail, options.reportDate};
+  RunEnvironment environment{clock,
+                             *speaker,
+                             *display,
+                             *files,
+                             "",
+                             options.commandTail,
+                             options.reportDate,
+                             &ThreadsWithoutStopSignals()};
   // Unwinding out of the run has dropped the temporary file; resetting the display gives the
   // terminal back, before anything else is shown or the program ends.
   try {
     int status = RunMainFlow(variant, environment);
     display.reset();
     if (PendingStopSignal() == 0) std::fflush(stdout);
+    if (environment.logWarning) std::fprintf(stderr, "%s\n", environment.logWarning->c_str());
     return status;
   } catch (const StopError& stop) {
     display.reset();

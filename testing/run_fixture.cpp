@@ -46,12 +46,62 @@ int BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
   return Run(variant, commandTail, today, files);
 }
 
-int BoardDirectory::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
-                        FileSystem& fileSystem) {
+namespace {
+
+int RunAtNoon(const Variant& variant, const std::string& commandTail, CalendarDate today,
+              FakeClock& clock, Speaker& speaker, Display& display, FileSystem& files,
+              const std::string& directory) {
   clock.SetToday(today);
   clock.SetTimeOfDay(12 * 3600.0);
-  RunEnvironment environment{clock, speaker, display, fileSystem, path().string(), commandTail};
+  RunEnvironment environment{clock, speaker, display, files, directory, commandTail};
   return RunMainFlow(variant, environment);
+}
+
+}  // namespace
+
+int BoardDirectory::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+                        FileSystem& fileSystem) {
+  return RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
+                   path().string());
+}
+
+MemoryBoard::MemoryBoard() { files.AddDirectory(path_.string()); }
+
+void MemoryBoard::WriteFile(const std::string& name, const std::string& bytes) {
+  files.AddFile((path_ / name).string(), bytes);
+}
+
+std::string MemoryBoard::ReadFile(const std::string& name) const {
+  return files.FileBytes((path_ / name).string()).value_or("");
+}
+
+bool MemoryBoard::Exists(const std::string& name) const {
+  const std::string path = (path_ / name).string();
+  for (const std::string& entry : files.Paths()) {
+    if (entry == path) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> MemoryBoard::Entries() const {
+  std::vector<std::string> names;
+  const std::string prefix = path_.string() + "/";
+  for (const std::string& entry : files.Paths()) {
+    if (entry.starts_with(prefix) && entry.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(entry.substr(prefix.size()));
+    }
+  }
+  return names;  // the paths come sorted, and so do the names under one prefix
+}
+
+int MemoryBoard::Run(const Variant& variant, const std::string& commandTail, CalendarDate today) {
+  return Run(variant, commandTail, today, files);
+}
+
+int MemoryBoard::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+                     FileSystem& fileSystem) {
+  return RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
+                   path_.string());
 }
 
 std::string LogOf(const std::vector<std::string>& lines) {
