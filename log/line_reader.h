@@ -107,7 +107,7 @@ class LineReader {
   std::size_t started_ = 0;  // reads started ahead and not yet collected, into the next blocks
   std::array<std::size_t, kBlockCount> startedSizes_{};  // what each block's read asks for
   std::size_t blockNumber_ = 0;
-  char* block_ = nullptr;  // the block pos_ and end_ count in
+  char* block_ = nullptr;          // the block pos_ and end_ count in
   std::uint64_t blockOffset_ = 0;  // where block_ begins in the input
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -98,7 +98,8 @@ TEST_F(LineReaderTest, LineKeepsItsFirst64KiB) {
       {"exactly the bound", kept + "\r\nnext\r\n", {kept, "next"}},
       {"one byte over", pattern.substr(0, kMax + 1) + "\r\nnext\r\n", {kept, "next"}},
       {"several blocks", pattern + "\r\nnext\r\n", {kept, "next"}},
-      {"NULs dropped before the bound", "\0\0"s + pattern.substr(0, kMax + 5) + "\r\nnext\r\n",
+      {"NULs dropped before the bound",
+       "\0\0"s + pattern.substr(0, kMax + 5) + "\r\nnext\r\n",
        {kept, "next"}},
       // In the part skipped, a LF still keeps the CR after it in the line.
       {"kept LF past the bound", kept + "\n\r\nstill\r\nnext\r\n", {kept, "next"}},
@@ -345,22 +346,25 @@ TEST_F(LineReaderTest, EndMarkWithBytesAfterItIsWarnedOf) {
     std::optional<std::string> warning;
   };
   const auto warning = [](int offset, int after) {
-    return "warning: ACTIVITY.LOG ends at an end-of-file byte at offset " +
-           std::to_string(offset) + "; the " + std::to_string(after) +
-           " bytes after it were not read";
+    return "warning: ACTIVITY.LOG ends at an end-of-file byte at offset " + std::to_string(offset) +
+           "; the " + std::to_string(after) + " bytes after it were not read";
   };
   const Case cases[] = {
       {"a\r\nb\r\n", std::nullopt},
       {"a\r\n\x1a", std::nullopt},  // nothing after it: the host's own end
-      {"a\r\n\x1a" "b\r\n", warning(3, 3)},
+      {"a\r\n\x1a"
+       "b\r\n",
+       warning(3, 3)},
       {"\x1a\x1a", warning(0, 1)},
-      {"ab\x1a" "cd\r\n\x1a", warning(2, 5)},
+      {"ab\x1a"
+       "cd\r\n\x1a",
+       warning(2, 5)},
       {std::string(5000, 'x') + "\r\n\x1a" + std::string(7000, 'y'), warning(5002, 7000)},
   };
   for (const Case& c : cases) {
     for (const std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
-      SCOPED_TRACE(testing::Message()
-                   << "block " << blockSize << " bytes " << testing::PrintToString(c.bytes.substr(0, 12)));
+      SCOPED_TRACE(testing::Message() << "block " << blockSize << " bytes "
+                                      << testing::PrintToString(c.bytes.substr(0, 12)));
       LineReader reader = OpenWithBlockSize(WriteFile(c.bytes), blockSize);
       ReadAll(&reader);
       EXPECT_EQ(reader.EndMarkWarning(), c.warning);
@@ -370,7 +374,10 @@ TEST_F(LineReaderTest, EndMarkWithBytesAfterItIsWarnedOf) {
 
 // A pipe may never end: the bytes after the mark are those that came with it, in the same read.
 TEST_F(LineReaderTest, EndMarkInAPipeCountsTheBytesReadWithIt) {
-  files_.AddPipe("ACTIVITY.LOG", "a\r\n\x1a" "bc" + std::string(10000, 'd'));
+  files_.AddPipe("ACTIVITY.LOG",
+                 "a\r\n\x1a"
+                 "bc" +
+                     std::string(10000, 'd'));
   std::error_code error;
   LineReader reader(files_.OpenInput("ACTIVITY.LOG", &error), "ACTIVITY.LOG", 4096);
   ASSERT_FALSE(error);

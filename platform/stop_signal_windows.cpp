@@ -51,7 +51,9 @@ namespace {
 // Console control events come on a thread the system makes for them; no other thread sees them.
 class PlainThreads : public ThreadStarter {
  public:
-  std::thread StartThread(std::function<void()> body) override { return std::thread(std::move(body)); }
+  std::thread StartThread(std::function<void()> body) override {
+    return std::thread(std::move(body));
+  }
 };
 
 }  // namespace

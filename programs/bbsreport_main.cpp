@@ -150,9 +150,8 @@ int main(int argc, char** argv) {
   std::string report;
   std::optional<std::string> logWarning;
   try {
-    const vesperton::CallHistory history =
-        vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to,
-                                   &vesperton::ThreadsWithoutStopSignals(), &logWarning);
+    const vesperton::CallHistory history = vesperton::ReadCallHistory(
+        files, log, "ACTIVITY.LOG", from, to, &vesperton::ThreadsWithoutStopSignals(), &logWarning);
     switch (arguments.output) {
       case Output::kTerminal:
         report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);

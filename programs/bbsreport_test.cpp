@@ -103,13 +103,14 @@ TEST_F(BbsreportTest, BytesAfterAnEndOfFileByteAreWarnedOf) {
                             std::to_string(after.size()) + " bytes after it were not read\n");
 }
 
-// A device for a log may never end: refused at once.
+// A device for a log may never end: refused at once (the timeout guards against a hang).
 TEST_F(BbsreportTest, DeviceAsTheLogIsRefused) {
   std::filesystem::create_symlink("/dev/zero", board_.path() / "ACTIVITY.LOG");
-  const ReportRun device = Run("--from 1991-12-31 --to 1991-12-31 --csv");
-  EXPECT_EQ(device.status, 1);
-  EXPECT_EQ(device.out, "");
-  EXPECT_EQ(device.err, "bbsreport: Path/File access error (open ACTIVITY.LOG)\n");
+  const std::string command = "cd '" + board_.path().string() + "' && timeout 60 '" +
+                              ProgramFolder() + "/bbsreport' --csv > /dev/null 2> .err < /dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_EQ(board_.ReadFile(".err"), "bbsreport: Path/File access error (open ACTIVITY.LOG)\n");
 }
 
 // A line that never ends costs no more than its first 64 KiB: the report's peak resident set,
@@ -119,8 +120,8 @@ TEST_F(BbsreportTest, LineThatNeverEndsTakesLittleMemory) {
   const std::string command = "cd '" + board_.path().string() +
                               "' && mkfifo ACTIVITY.LOG && "
                               "{ head -c 209715200 /dev/zero | tr '\\0' x > ACTIVITY.LOG & } && "
-                              "/usr/bin/time -f %M -o .peak '" + ProgramFolder() +
-                              "/bbsreport' --csv > /dev/null 2>&1 < /dev/null";
+                              "/usr/bin/time -f %M -o .peak '" +
+                              ProgramFolder() + "/bbsreport' --csv > /dev/null 2>&1 < /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const long peakKib = std::stol(board_.ReadFile(".peak"));
   EXPECT_LT(peakKib, 64 << 10);

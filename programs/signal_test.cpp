@@ -121,17 +121,17 @@ class ProgramProcess {
     ::close(output_);
     output_ = -1;
   }
-  // Waits until the program has ended, without reaping it; false after `limit`.
+  // Waits until the program has ended, without reaping it; false after `limit` (0: only looks).
   bool EndsWithin(std::chrono::seconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
       siginfo_t info{};
       if (::waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
         return true;
       }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
   }
 
   // Reads output into *out until done() holds; false when the output ended or patience ran out.
@@ -386,6 +386,33 @@ TEST_F(StopSignals, StopEndsALineThatNeverEndsAndMemoryStaysBounded) {
     EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
     EXPECT_TRUE(TemporaryFiles(board.path()).empty());
   }
+}
+
+// A log of one line of NULs, 64 GiB long and sparse, so that it takes no disk: the stop is seen
+// before the next block is read, not at the end of the line, which would take minutes.
+TEST_F(StopSignals, StopEndsALongLineOfAFile) {
+  const BuiltProgram& program = kBuiltPrograms[0];
+  BoardDirectory board;
+  board.WriteFile("BULL5.BBS", kOldBulletin);
+  board.WriteFile("ACTIVITY.LOG", "");
+  std::error_code error;
+  fs::resize_file(board.path() / "ACTIVITY.LOG", std::uintmax_t{64} << 30, error);
+  if (error) GTEST_SKIP() << "no sparse file of 64 GiB here: " << error.message();
+  const std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
+  ASSERT_NE(process, nullptr);
+  std::string out;
+  // Once its temporary file is there the program is reading the log; a moment later it is deep
+  // in the line.
+  ASSERT_TRUE(process->ReadUntil(&out, [&] { return !TemporaryFiles(board.path()).empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(process->pid(), SIGTERM);
+  // A bound far beyond the 0.2 s a stop takes, against a hang.
+  const bool ended = process->EndsWithin(std::chrono::seconds(10));
+  EXPECT_TRUE(ended) << "deaf to SIGTERM in a long line";
+  if (!ended) return;
+  EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
+  EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+  EXPECT_TRUE(TemporaryFiles(board.path()).empty());
 }
 
 // A device for a log may never end (/dev/zero) or never begin (a terminal): refused at once,

@@ -25,7 +25,8 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
   });
 }
 
@@ -48,8 +49,7 @@ std::string RandomPart(int n) {
 
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(std::shared_ptr<std::string> bytes, bool fixedSize)
-      : bytes_(std::move(bytes)) {
+  MemoryInputFile(std::shared_ptr<std::string> bytes, bool fixedSize) : bytes_(std::move(bytes)) {
     if (fixedSize) sizeAtOpen_ = bytes_->size();
   }
 
@@ -227,7 +227,8 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacement(const std::s
   }
   std::string temporary;
   do {
-    temporary = InDirectory(ParentOf(target), TemporaryPrefix(target) + RandomPart(temporariesMade_++));
+    temporary =
+        InDirectory(ParentOf(target), TemporaryPrefix(target) + RandomPart(temporariesMade_++));
   } while (Find(temporary) != nullptr);
   Entry entry;
   entry.held = true;

@@ -95,10 +95,10 @@ TEST(MemoryFileSystemTest, LeftoversAreListedAndOnlyDeadOnesRemoved) {
   ASSERT_EQ(leftovers.size(), 2u);
   for (const std::string& leftover : leftovers) {
     SCOPED_TRACE(leftover);
-    EXPECT_EQ(files.RemoveLeftover(leftover), leftover == "board/.BULL5.BBS.k1ll3d"
-                                                  ? std::error_code()
-                                                  : std::make_error_code(
-                                                        std::errc::device_or_resource_busy));
+    EXPECT_EQ(files.RemoveLeftover(leftover),
+              leftover == "board/.BULL5.BBS.k1ll3d"
+                  ? std::error_code()
+                  : std::make_error_code(std::errc::device_or_resource_busy));
   }
   live.reset();  // killed: the file stays, no longer held
   const std::vector<std::string> left = files.LeftoverReplacements("board/BULL5.BBS", &error);
