@@ -178,6 +178,18 @@ std::vector<std::string> MemoryFileSystem::Paths() const {
   return paths;
 }
 
+std::error_code MemoryFileSystem::NameError(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (slash - start > kLongestName) return std::make_error_code(std::errc::filename_too_long);
+    start = slash + 1;
+  }
+  return {};
+}
+
 const MemoryFileSystem::Entry* MemoryFileSystem::Find(const std::string& path) const {
   const auto found = entries_.find(path);
   return found == entries_.end() ? nullptr : &found->second;
@@ -194,10 +206,9 @@ std::error_code MemoryFileSystem::DirectoryError(const std::string& path) const 
 
 std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& path,
                                                        std::error_code* error) {
+  if ((*error = NameError(path))) return nullptr;
   const Entry* entry = Find(path);
-  if (path.find('\0') != std::string::npos) {
-    *error = std::make_error_code(std::errc::invalid_argument);
-  } else if (entry == nullptr) {
+  if (entry == nullptr) {
     *error = DirectoryError(path);
     if (!*error) *error = std::make_error_code(std::errc::no_such_file_or_directory);
   } else if (entry->kind == Kind::kDirectory) {
@@ -213,6 +224,7 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& path,
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacement(const std::string& target,
                                                                     std::error_code* error) {
+  if ((*error = NameError(target))) return nullptr;
   if (const Entry* entry = Find(target)) {
     if (entry->kind == Kind::kDirectory) {
       *error = std::make_error_code(std::errc::is_a_directory);

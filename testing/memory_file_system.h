@@ -16,7 +16,7 @@ namespace vesperton {
 // ones do: a commit replaces the target in one step, a killed run's temporary file (one dropped
 // without Remove) stays as a leftover, a live run's temporary file is not removed as one, and
 // it fails where they fail (a missing file or directory, a directory or a device where a file
-// is wanted, a read-only target). Files open for reading see what is appended to them, as a real
+// is wanted, a read-only target, a name with a NUL or a part too long). Files open for reading see what is appended to them, as a real
 // file does; a file replaced by a commit stays what it was for whoever has it open.
 //
 // Paths are strings as the callers form them ("dir/ACTIVITY.LOG", "ACTIVITY.LOG"); the current
@@ -61,6 +61,9 @@ class MemoryFileSystem : public FileSystem {
     bool held = false;  // a temporary file a replacement still has open
   };
 
+  // The names a POSIX file system takes: no NUL, at most kLongestName bytes between slashes.
+  static constexpr std::size_t kLongestName = 255;
+  static std::error_code NameError(const std::string& path);
   void AddEntry(const std::string& path, Entry entry);
   // Why a new entry at path cannot be made: its directory is missing or is no directory.
   std::error_code DirectoryError(const std::string& path) const;
