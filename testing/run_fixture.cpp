@@ -68,15 +68,15 @@ int BoardDirectory::Run(const Variant& variant, const std::string& commandTail, 
 MemoryBoard::MemoryBoard() { files.AddDirectory(path_.string()); }
 
 void MemoryBoard::WriteFile(const std::string& name, const std::string& bytes) {
-  files.AddFile((path_ / name).string(), bytes);
+  files.AddFile(PathOf(name), bytes);
 }
 
 std::string MemoryBoard::ReadFile(const std::string& name) const {
-  return files.FileBytes((path_ / name).string()).value_or("");
+  return files.FileBytes(PathOf(name)).value_or("");
 }
 
 bool MemoryBoard::Exists(const std::string& name) const {
-  const std::string path = (path_ / name).string();
+  const std::string path = PathOf(name);
   for (const std::string& entry : files.Paths()) {
     if (entry == path) return true;
   }

@@ -84,6 +84,9 @@ class MemoryBoard {
   MemoryFileSystem files;
 
  private:
+  // Paths of the file system interface separate directories with '/' on every system.
+  std::string PathOf(const std::string& name) const { return path_.string() + "/" + name; }
+
   const std::filesystem::path path_{"board"};
 };
 
