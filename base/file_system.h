@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +23,8 @@ namespace vesperton {
 // one table (StopMessageFor) turns every error into its stop message. An empty code is success.
 // Paths separate directories with '/'.
 
-// A file open for reading: the activity log.
+// A file open for reading: the activity log. A plain file: whatever is clever about reading it
+// (reads ahead, indexes) lives above, over any implementation.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -33,23 +33,8 @@ class InputFile {
   // size (a pipe), which is read until it ends.
   virtual std::optional<std::uint64_t> SizeAtOpen() const = 0;
   // Reads at most `size` bytes into `into`: the number read, 0 at the end of the input.
-  // Reads a signal interrupts are carried on.
+  // Reads a signal interrupts are carried on. Any thread may call it, one call at a time.
   virtual std::size_t Read(char* into, std::size_t size, std::error_code* error) = 0;
-  // Called with the number of bytes read, on the thread that read them.
-  using AfterRead = std::function<void(std::size_t count)>;
-  // Announces a Read to come, so that an implementation may make it now, in the background,
-  // while the caller works on bytes it already has. Announcements queue up: each Read is then the
-  // oldest one announced and not yet made (same into and size), and nothing else touches its
-  // `into` until it returns; the caller may also Close instead. Errors come with the Read.
-  // afterRead is the caller's own work on the bytes read, which the reading thread may take on
-  // when it has time: if it does, it calls it once they are in `into`, before that Read returns
-  // (never after a failed read); where it does not, the caller does that work itself. Ignoring
-  // announcements, afterRead and all, is always right.
-  virtual void ReadAhead(char* into, std::size_t size, AfterRead afterRead) {
-    (void)into;
-    (void)size;
-    (void)afterRead;
-  }
   // For input without a fixed size: true as soon as a Read will not block; false when `timeout`
   // passed first or a signal came, so that the caller can look at its stop flag.
   virtual bool WaitUntilReadable(std::chrono::milliseconds timeout) = 0;
@@ -90,7 +75,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens path for reading from its first byte. A directory is std::errc::is_a_directory.
+  // Opens path for reading from its first byte. A directory is std::errc::is_a_directory; a
+  // character or block device (input that may never end, such as /dev/zero or CON) is
+  // std::errc::no_such_device: only files and pipes are read.
   // When a signal interrupts the open (a FIFO waiting for its writer) the result is
   // std::errc::interrupted, and the caller may look at its stop flag and try again.
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) = 0;

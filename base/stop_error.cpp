@@ -14,6 +14,7 @@ const char* StopMessageForErrno(int errorNumber) {
       return "Permission denied";
     case EPERM:
     case EISDIR:
+    case ENODEV:  // a device where a file was asked for
     case EROFS:
     case ETXTBSY:
     case EBUSY:

@@ -30,6 +30,7 @@
 #include "base/stop_error.h"
 #include "bench/big_log.h"
 #include "platform/posix_file_system.h"
+#include "platform/stop_signal.h"
 #include "console/transcript_display.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
@@ -147,8 +148,14 @@ void RunProgram(const Variant& variant, const Board& board, CalendarDate today) 
   const std::string tail =
       variant.commandLine == vesperton::CommandLineRule::WholeName ? "TODAY" : "BULL5";
   vesperton::PosixFileSystem files;
-  vesperton::RunEnvironment environment{clock, speaker, nowhere, files, board.path().string(),
-                                        tail};
+  vesperton::RunEnvironment environment{clock,
+                                        speaker,
+                                        nowhere,
+                                        files,
+                                        board.path().string(),
+                                        tail,
+                                        std::nullopt,
+                                        &vesperton::ThreadsWithoutStopSignals()};
   vesperton::RunMainFlow(variant, environment);
 }
 

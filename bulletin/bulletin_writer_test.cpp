@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/stop_error.h"
 #include "testing/faulty_file_system.h"
-#include "testing/file_bytes.h"
-#include "testing/local_file_system.h"
-#include "testing/scratch_directory.h"
+#include "testing/memory_file_system.h"
 
 namespace vesperton {
 namespace {
@@ -24,11 +16,20 @@ using namespace std::string_literals;
 
 class BulletinWriterTest : public testing::Test {
  protected:
-  static void WriteFile(const std::string& path, const std::string& bytes) {
-    WriteFileBytes(path, bytes);
+  BulletinWriterTest() { files_.AddDirectory("board"); }
+
+  void WriteFile(const std::string& path, const std::string& bytes) { files_.AddFile(path, bytes); }
+  std::string ReadFile(const std::string& path) const {
+    return files_.FileBytes(path).value_or("(none)");
   }
-  static std::string ReadFile(const std::string& path) { return ReadFileBytes(path); }
-  std::vector<std::string> Entries() const { return SortedEntries(dir_); }
+  // The names in the board's directory, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const std::string& path : files_.Paths()) {
+      if (path.starts_with(dir_)) names.push_back(path.substr(dir_.size()));
+    }
+    return names;
+  }
 
   // Fails every operation of one kind with error.
   static FaultyFileSystem::Hook Failing(FileOperation failing, std::errc error) {
@@ -37,9 +38,8 @@ class BulletinWriterTest : public testing::Test {
     };
   }
 
-  FileSystem& files_ = LocalFileSystem();
-  const ScratchDirectory scratch_{"bulletin_writer_", testing::TempDir()};
-  const std::string dir_ = scratch_.path().string() + "/";
+  MemoryFileSystem files_;
+  const std::string dir_ = "board/";
   const std::string path_ = dir_ + "BULL5.BBS";
 };
 
@@ -106,7 +106,7 @@ struct OpenFailureCase {
 };
 
 TEST_F(BulletinWriterTest, UnusableNamesStopAtOpen) {
-  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "folder"));
+  files_.AddDirectory(dir_ + "folder");
   WriteFile(dir_ + "plain", "");
   const std::vector<OpenFailureCase> cases = {
       {"folder", "Path/File access error"},     {"missing/BULL5.BBS", "Path not found"},

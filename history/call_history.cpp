@@ -91,11 +91,14 @@ void CallHistoryScan::Finish() {
 }
 
 CallHistory ReadCallHistory(FileSystem& files, const std::string& path,
-                            const std::string& shownName, CalendarDate from, CalendarDate to) {
+                            const std::string& shownName, CalendarDate from, CalendarDate to,
+                            ThreadStarter* readAheadThreads,
+                            std::optional<std::string>* endMarkWarning) {
   CallHistoryScan scan(from, to);
-  LineReader log = LineReader::Open(files, path, shownName);
+  LineReader log = LineReader::Open(files, path, shownName, readAheadThreads);
   while (!log.AtEnd()) scan.Take(log.ReadLine());
   scan.Finish();
+  if (endMarkWarning != nullptr) *endMarkWarning = log.EndMarkWarning();
   log.Close();
   return scan.history();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "base/calendar_date.h"
 #include "base/file_system.h"
+#include "base/thread_starter.h"
 #include "scan/call_record.h"
 #include "scan/call_scanner.h"
 #include "scan/report_dates.h"
@@ -78,10 +80,13 @@ class CallHistoryScan : private ScanSink {
 };
 
 // Reads the log at `path` in `files` once, from its first line to its last, into a
-// CallHistoryScan. Raises StopError, its place naming `shownName`, when the log cannot be opened
-// or read.
+// CallHistoryScan, ahead on readAheadThreads when given. Raises StopError, its place naming
+// `shownName`, when the log cannot be opened or read. *endMarkWarning (when given) is the
+// warning of a log whose end-of-file byte left bytes unread (LineReader::EndMarkWarning).
 CallHistory ReadCallHistory(FileSystem& files, const std::string& path,
-                            const std::string& shownName, CalendarDate from, CalendarDate to);
+                            const std::string& shownName, CalendarDate from, CalendarDate to,
+                            ThreadStarter* readAheadThreads = nullptr,
+                            std::optional<std::string>* endMarkWarning = nullptr);
 
 }  // namespace vesperton
 

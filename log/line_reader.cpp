@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -26,51 +27,37 @@ std::int64_t RemainingAtOpen(const InputFile& file) {
 }  // namespace
 
 LineReader LineReader::Open(FileSystem& files, const std::string& path,
-                            const std::string& shownName) {
+                            const std::string& shownName, ThreadStarter* readAheadThreads) {
   const std::string place = "open " + shownName;
   if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
   for (;;) {
     std::error_code error;
     std::unique_ptr<InputFile> file = files.OpenInput(path, &error);
-    if (!error) return LineReader(std::move(file), shownName);
+    if (!error) return LineReader(std::move(file), shownName, kDefaultBlockSize, readAheadThreads);
     // A log that is a pipe waits for its writer until a stop signal.
     if (error != std::errc::interrupted) StopOn(error, place);
     CheckForStopSignal();
   }
 }
 
+// Only a file of a fixed size is read ahead: a pipe is read once it has bytes, after a wait that
+// looks at the stop request.
 LineReader::LineReader(std::unique_ptr<InputFile> file, std::string shownName,
-                       std::size_t blockSize)
+                       std::size_t blockSize, ThreadStarter* readAheadThreads)
     : file_(std::move(file)),
       shownName_(std::move(shownName)),
       blockSize_(blockSize),
+      sizeAtOpen_(file_->SizeAtOpen()),
       remaining_(RemainingAtOpen(*file_)),
-      unannounced_(remaining_) {}
-
-LineReader::LineReader(LineReader&& other) noexcept
-    : file_(std::move(other.file_)),
-      shownName_(std::move(other.shownName_)),
-      blockSize_(other.blockSize_),
-      buffer_(std::move(other.buffer_)),
-      indexes_(std::move(other.indexes_)),
-      announced_(other.announced_),
-      announcedSizes_(other.announcedSizes_),
-      blockNumber_(other.blockNumber_),
-      block_(std::exchange(other.block_, nullptr)),
-      pos_(other.pos_),
-      end_(other.end_),
-      nextSpecial_(other.nextSpecial_),
-      spill_(std::move(other.spill_)),
-      remaining_(other.remaining_),
-      unannounced_(other.unannounced_),
-      exhausted_(other.exhausted_),
-      hitEndMark_(other.hitEndMark_) {}
-
-// A read under way writes into the blocks: it ends with the file, before they go.
-LineReader::~LineReader() { file_.reset(); }
+      notAskedFor_(remaining_) {
+  if (readAheadThreads != nullptr && sizeAtOpen_) {
+    readAhead_ = std::make_unique<ReadAhead>(*file_, *readAheadThreads);
+  }
+}
 
 void LineReader::Close() {
   if (file_ == nullptr) return;
+  readAhead_.reset();  // the read under way ends before the file closes
   const std::error_code error = file_->Close();
   file_.reset();
   if (error) StopOn(error, "close " + shownName_);
@@ -89,7 +76,7 @@ std::string_view LineReader::ReadLine() {
     const std::size_t special = NextSpecial();
     if (special + 1 < end_ && block_[special] == kCarriageReturn &&
         block_[special + 1] == kLineFeed) {
-      const std::string_view line(block_ + pos_, special - pos_);
+      const std::string_view line(block_ + pos_, std::min(special - pos_, kMaxLineLength));
       pos_ = special + 2;
       return line;
     }
@@ -107,7 +94,8 @@ void LineReader::GatherLine() {
   while (EnsureByte()) {
     const std::size_t special = NextSpecial();
     if (special > pos_) {
-      spill_.append(block_ + pos_, special - pos_);
+      const std::size_t room = kMaxLineLength - spill_.size();
+      spill_.append(block_ + pos_, std::min(special - pos_, room));
       pos_ = special;
       afterKeptLineFeed = false;
       if (pos_ == end_) continue;
@@ -122,7 +110,7 @@ void LineReader::GatherLine() {
       ConsumeLineEndAfterCr();
       return;
     }
-    if (byte != kNul) spill_.push_back(byte);
+    if (byte != kNul && spill_.size() < kMaxLineLength) spill_.push_back(byte);
     afterKeptLineFeed = byte == kLineFeed;
   }
 }
@@ -141,15 +129,17 @@ void LineReader::WaitUntilReadable() const {
 bool LineReader::EnsureByte() {
   if (pos_ < end_) return true;
   if (exhausted_ || hitEndMark_ || file_ == nullptr) return false;
+  // Here rather than between lines: a line may be the whole of the input.
+  CheckForStopSignal();
   if (buffer_ == nullptr) AllocateBlocks();
   const std::size_t number = NextBlockNumber();
-  const bool announced = announced_ > 0;
+  const bool startedAhead = started_ > 0;
   std::size_t wanted;
-  if (announced) {
-    --announced_;
-    wanted = announcedSizes_[number];
+  if (startedAhead) {
+    --started_;
+    wanted = startedSizes_[number];
   } else {
-    // An index the file did not build while reading is built as the lines need it.
+    // An index not built while the block was read ahead is built as the lines need it.
     indexes_[number].Clear();
     wanted = NextReadSize();
   }
@@ -157,7 +147,8 @@ bool LineReader::EnsureByte() {
   if (wanted > 0) {
     if (remaining_ < 0) WaitUntilReadable();
     std::error_code error;
-    count = file_->Read(buffer_.get() + number * blockSize_, wanted, &error);
+    char* const into = buffer_.get() + number * blockSize_;
+    count = readAhead_ ? readAhead_->Read(into, wanted, &error) : file_->Read(into, wanted, &error);
     if (error) StopOn(error, "read " + shownName_);
   }
   if (count == 0) {
@@ -165,13 +156,14 @@ bool LineReader::EnsureByte() {
     return false;
   }
   if (remaining_ >= 0) remaining_ -= static_cast<std::int64_t>(count);
-  if (!announced) unannounced_ = remaining_;  // nothing else is on its way
+  if (!startedAhead) notAskedFor_ = remaining_;  // nothing else is on its way
+  if (block_ != nullptr) blockOffset_ += end_;
   blockNumber_ = number;
   block_ = buffer_.get() + number * blockSize_;
   pos_ = 0;
   end_ = count;
   nextSpecial_ = 0;
-  AnnounceReadsAhead();
+  StartReadsAhead();
   return true;
 }
 
@@ -183,22 +175,33 @@ void LineReader::AllocateBlocks() {
   for (std::size_t i = 0; i < kBlockCount; ++i) indexes_.emplace_back(capacity);
 }
 
-// The file may fetch the next blocks, and index their line control bytes, while the lines of this one
+// The next blocks are read, and their line control bytes indexed, while the lines of this one
 // are worked on. A block and its index are the reading thread's until the Read that collects
-// them returns; an index it left empty is built as the lines need it. Only a file of a known size
-// is read ahead: a pipe is read once it has bytes.
-void LineReader::AnnounceReadsAhead() {
-  for (; announced_ < kReadsAhead && unannounced_ > 0; ++announced_) {
-    const std::size_t number = (blockNumber_ + 1 + announced_) % kBlockCount;
-    const std::size_t size = std::min(blockSize_, static_cast<std::size_t>(unannounced_));
-    unannounced_ -= static_cast<std::int64_t>(size);
-    announcedSizes_[number] = size;
+// them returns; an index it left empty is built as the lines need it.
+void LineReader::StartReadsAhead() {
+  if (readAhead_ == nullptr) return;
+  for (; started_ < kReadsAhead && notAskedFor_ > 0; ++started_) {
+    const std::size_t number = (blockNumber_ + 1 + started_) % kBlockCount;
+    const std::size_t size = std::min(blockSize_, static_cast<std::size_t>(notAskedFor_));
+    notAskedFor_ -= static_cast<std::int64_t>(size);
+    startedSizes_[number] = size;
     char* const into = buffer_.get() + number * blockSize_;
     LineEndIndex* const index = &indexes_[number];
     index->Clear();
-    file_->ReadAhead(into, size,
-                     [into, index](std::size_t count) { index->Build(into, 0, count); });
+    readAhead_->Start(into, size,
+                      [into, index](std::size_t count) { index->Build(into, 0, count); });
   }
+}
+
+std::optional<std::string> LineReader::EndMarkWarning() const {
+  if (!hitEndMark_) return std::nullopt;
+  const std::uint64_t offset = blockOffset_ + pos_;
+  // The mark itself is not among the bytes after it.
+  const std::uint64_t after = sizeAtOpen_ ? *sizeAtOpen_ - offset - 1 : end_ - pos_ - 1;
+  if (after == 0) return std::nullopt;
+  return "warning: " + shownName_ + " ends at an end-of-file byte at offset " +
+         std::to_string(offset) + "; the " + std::to_string(after) +
+         " bytes after it were not read";
 }
 
 std::size_t LineReader::NextBlockNumber() const {

@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/stop_error.h"
+#include "base/stop_request.h"
 #include "testing/faulty_file_system.h"
-#include "testing/local_file_system.h"
 #include "testing/log_lines.h"
-#include "testing/scratch_directory.h"
+#include "testing/memory_file_system.h"
+#include "testing/plain_thread_starter.h"
 
 namespace vesperton {
 namespace {
@@ -26,10 +27,8 @@ const std::string kEndMark = "\x1a";
 class LineReaderTest : public testing::Test {
  protected:
   std::string WriteFile(const std::string& bytes) {
-    const std::string path = dir_ + "/ACTIVITY.LOG";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    files_.AddFile("ACTIVITY.LOG", bytes);
+    return "ACTIVITY.LOG";
   }
 
   LineReader OpenWithBlockSize(const std::string& path, std::size_t blockSize) {
@@ -37,9 +36,7 @@ class LineReaderTest : public testing::Test {
   }
   static std::vector<std::string> ReadAll(LineReader* reader) { return ReadAllLines(reader); }
 
-  FileSystem& files_ = LocalFileSystem();
-  const ScratchDirectory scratch_{"line_reader_", testing::TempDir()};
-  const std::string dir_ = scratch_.path().string();
+  MemoryFileSystem files_;
 };
 
 struct LineCase {
@@ -85,11 +82,52 @@ TEST_F(LineReaderTest, SplitsLinesByTheHostRulesAtAnyBlockSize) {
   }
 }
 
-TEST_F(LineReaderTest, LineLongerThanSeveralBlocksArrivesWhole) {
-  std::string longLine(3 * LineReader::kDefaultBlockSize + 17, 'x');
-  for (std::size_t i = 0; i < longLine.size(); i += 4099) longLine[i] = 'y';
-  LineReader reader = LineReader::Open(files_, WriteFile(longLine + "\r\nend\r\n"), "ACTIVITY.LOG");
-  EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{longLine, "end"}));
+// A line keeps its first 64 KiB, whichever way the reader comes to it (within a block, over
+// several, gathered around NULs or kept LFs), and the line after it is read as ever.
+TEST_F(LineReaderTest, LineKeepsItsFirst64KiB) {
+  constexpr std::size_t kMax = LineReader::kMaxLineLength;
+  std::string pattern(3 * LineReader::kDefaultBlockSize + 17, 'x');
+  for (std::size_t i = 0; i < pattern.size(); i += 4099) pattern[i] = 'y';
+  const std::string kept = pattern.substr(0, kMax);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"exactly the bound", kept + "\r\nnext\r\n", {kept, "next"}},
+      {"one byte over", pattern.substr(0, kMax + 1) + "\r\nnext\r\n", {kept, "next"}},
+      {"several blocks", pattern + "\r\nnext\r\n", {kept, "next"}},
+      {"NULs dropped before the bound",
+       "\0\0"s + pattern.substr(0, kMax + 5) + "\r\nnext\r\n",
+       {kept, "next"}},
+      // In the part skipped, a LF still keeps the CR after it in the line.
+      {"kept LF past the bound", kept + "\n\r\nstill\r\nnext\r\n", {kept, "next"}},
+      {"the last line", pattern.substr(0, kMax + 9), {kept}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t blockSize : {std::size_t{4096}, LineReader::kDefaultBlockSize}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", block " << blockSize);
+      LineReader reader = OpenWithBlockSize(WriteFile(c.bytes), blockSize);
+      EXPECT_EQ(ReadAll(&reader), c.lines);
+    }
+  }
+}
+
+// A stop signal is seen before each block is read, not only between lines: the first line of
+// this log is 4 MiB of NULs, none of which ends it.
+TEST_F(LineReaderTest, StopSignalEndsALineThatNeverEnds) {
+  LineReader reader = OpenWithBlockSize(WriteFile(std::string(4 << 20, '\0') + "\r\n"), 1 << 20);
+  ASSERT_FALSE(reader.AtEnd());
+  RequestStop(SIGTERM);
+  std::optional<int> stoppedBy;
+  try {
+    reader.ReadLine();
+  } catch (const StopRequested& request) {
+    stoppedBy = request.signalNumber;
+  }
+  RequestStop(0);
+  EXPECT_EQ(stoppedBy, SIGTERM);
 }
 
 // Lines of one or two bytes hold more line ends than a block's index has room for at once: the
@@ -196,7 +234,7 @@ TEST_F(LineReaderTest, AtEndConsumesNothing) {
 TEST_F(LineReaderTest, ReadsOnlyWhatTheFileHeldWhenOpened) {
   const std::string path = WriteFile("a\r\nb");
   LineReader reader = LineReader::Open(files_, path, "ACTIVITY.LOG");
-  std::ofstream(path, std::ios::binary | std::ios::app) << "c\r\nd\r\n";
+  files_.AppendToFile(path, "c\r\nd\r\n");
   EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -216,16 +254,21 @@ struct OpenFailureCase {
 };
 
 TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
-  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/folder"));
+  files_.AddDirectory("folder");
+  files_.AddDevice("zero");
+  files_.AddFile("file", "");
   const std::vector<OpenFailureCase> cases = {
       {"missing.log", "File not found"},
       {"folder", "Path/File access error"},
+      // A device may never end; only a file or a pipe is a log.
+      {"zero", "Path/File access error"},
+      {"file/ACTIVITY.LOG", "Path not found"},
       {"bad\0name"s, "Bad file name"},
   };
   for (const OpenFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      LineReader::Open(files_, dir_ + "/" + c.name, "ACTIVITY.LOG");
+      LineReader::Open(files_, c.name, "ACTIVITY.LOG");
       ADD_FAILURE() << "no stop";
     } catch (const StopError& stop) {
       EXPECT_EQ(stop.message(), c.message);
@@ -293,6 +336,90 @@ TEST_F(LineReaderTest, ReadsTheFileBlockByBlock) {
   EXPECT_EQ(counting.operations(),
             (std::vector<FileOperation>{FileOperation::OpenInput, FileOperation::Read,
                                         FileOperation::Read, FileOperation::Read}));
+}
+
+// The end-of-file byte still ends the reading; the warning counts from 0 the offset of the first
+// one and the bytes the file held after it.
+TEST_F(LineReaderTest, EndMarkWithBytesAfterItIsWarnedOf) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> warning;
+  };
+  const auto warning = [](int offset, int after) {
+    return "warning: ACTIVITY.LOG ends at an end-of-file byte at offset " + std::to_string(offset) +
+           "; the " + std::to_string(after) + " bytes after it were not read";
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", std::nullopt},
+      {"a\r\n\x1a", std::nullopt},  // nothing after it: the host's own end
+      {"a\r\n\x1a"
+       "b\r\n",
+       warning(3, 3)},
+      {"\x1a\x1a", warning(0, 1)},
+      {"ab\x1a"
+       "cd\r\n\x1a",
+       warning(2, 5)},
+      {std::string(5000, 'x') + "\r\n\x1a" + std::string(7000, 'y'), warning(5002, 7000)},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      SCOPED_TRACE(testing::Message() << "block " << blockSize << " bytes "
+                                      << testing::PrintToString(c.bytes.substr(0, 12)));
+      LineReader reader = OpenWithBlockSize(WriteFile(c.bytes), blockSize);
+      ReadAll(&reader);
+      EXPECT_EQ(reader.EndMarkWarning(), c.warning);
+    }
+  }
+}
+
+// A pipe may never end: the bytes after the mark are those that came with it, in the same read.
+TEST_F(LineReaderTest, EndMarkInAPipeCountsTheBytesReadWithIt) {
+  files_.AddPipe("ACTIVITY.LOG",
+                 "a\r\n\x1a"
+                 "bc" +
+                     std::string(10000, 'd'));
+  std::error_code error;
+  LineReader reader(files_.OpenInput("ACTIVITY.LOG", &error), "ACTIVITY.LOG", 4096);
+  ASSERT_FALSE(error);
+  EXPECT_EQ(ReadAll(&reader), std::vector<std::string>{"a"});
+  EXPECT_EQ(reader.EndMarkWarning(),
+            "warning: ACTIVITY.LOG ends at an end-of-file byte at offset 3; the 4092 bytes "
+            "after it were not read");
+}
+
+// Read ahead on a thread of its own, the lines are those of the reads made when needed: on
+// random bytes, at block sizes that put the line ends anywhere, the file closed half way through
+// included (the reads under way end with it).
+TEST_F(LineReaderTest, ReadingAheadGivesTheSameLines) {
+  std::mt19937 random(2026);
+  std::string bytes;
+  while (bytes.size() < 300000) {
+    bytes += std::string(random() % 90, static_cast<char>('a' + random() % 26));
+    bytes += random() % 50 == 0 ? "\n" : random() % 70 == 0 ? std::string(1, '\0') : "\r\n";
+  }
+  const std::vector<std::string> expected = ReadByteByByte(bytes);
+  for (const std::size_t blockSize : {std::size_t{7}, std::size_t{4096}, std::size_t{65536}}) {
+    SCOPED_TRACE(testing::Message() << "block " << blockSize);
+    PlainThreadStarter threads;
+    std::error_code error;
+    LineReader reader(files_.OpenInput(WriteFile(bytes), &error), "ACTIVITY.LOG", blockSize,
+                      &threads);
+    EXPECT_EQ(ReadAll(&reader), expected);
+    EXPECT_EQ(threads.started(), 1);
+    LineReader halfRead(files_.OpenInput("ACTIVITY.LOG", &error), "ACTIVITY.LOG", blockSize,
+                        &threads);
+    for (std::size_t line = 0; line < expected.size() / 2; ++line) halfRead.ReadLine();
+    halfRead.Close();
+  }
+}
+
+// A pipe has no size to read ahead of: it is read as its bytes come.
+TEST_F(LineReaderTest, PipeIsNotReadAhead) {
+  files_.AddPipe("ACTIVITY.LOG", "a\r\nb\r\n");
+  PlainThreadStarter threads;
+  LineReader reader = LineReader::Open(files_, "ACTIVITY.LOG", "ACTIVITY.LOG", &threads);
+  EXPECT_EQ(ReadAll(&reader), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(threads.started(), 0);
 }
 
 }  // namespace

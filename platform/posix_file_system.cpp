@@ -15,7 +15,6 @@
 #include "platform/dos_names.h"
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
-#include "platform/read_ahead_thread.h"
 
 namespace vesperton {
 namespace {
@@ -98,18 +97,13 @@ std::size_t ReadNow(int fd, char* into, std::size_t size, std::error_code* error
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd)
-      : fd_(fd),
-        reads_([fd](char* into, std::size_t size, std::error_code* error) {
-          return ReadNow(fd, into, size, error);
-        }) {
+  explicit PosixInputFile(int fd) : fd_(fd) {
     struct stat status;
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(status.st_size);
     }
   }
   ~PosixInputFile() override {
-    reads_.Stop();  // a read under way ends before its descriptor closes
     if (fd_ >= 0) ::close(fd_);
   }
   PosixInputFile(const PosixInputFile&) = delete;
@@ -118,13 +112,7 @@ class PosixInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    return reads_.Read(into, size, error);
-  }
-
-  // Only a file of a fixed size is read ahead: a pipe is read once the caller has waited for it,
-  // watching for a stop signal.
-  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
-    if (sizeAtOpen_ && fd_ >= 0) reads_.Start(into, size, std::move(afterRead));
+    return ReadNow(fd_, into, size, error);
   }
 
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
@@ -133,14 +121,12 @@ class PosixInputFile : public InputFile {
   }
 
   std::error_code Close() override {
-    reads_.Stop();
     // The descriptor is gone whatever close says; it must not be closed twice.
     return ::close(std::exchange(fd_, -1)) == 0 ? std::error_code() : LastError();
   }
 
  private:
   int fd_;
-  ReadAheadThread reads_;
   std::optional<std::uint64_t> sizeAtOpen_;
 };
 
@@ -234,10 +220,16 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const std::string& path,
   }
   auto file = std::make_unique<PosixInputFile>(fd);
   struct stat status;
-  // Opening a directory read-only succeeds on this system; only a file can be read.
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    *error = std::make_error_code(std::errc::is_a_directory);
-    return nullptr;
+  // Opening a directory read-only succeeds on this system; only a file or a pipe can be read.
+  if (::fstat(fd, &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      *error = std::make_error_code(std::errc::is_a_directory);
+      return nullptr;
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+      *error = std::make_error_code(std::errc::no_such_device);
+      return nullptr;
+    }
   }
   error->clear();
   return file;

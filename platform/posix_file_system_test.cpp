@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "testing/read_ahead_check.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -168,94 +167,14 @@ TEST_F(PosixFileSystemTest, DirectoryIsNoInput) {
   EXPECT_EQ(error, std::errc::is_a_directory);
 }
 
-TEST_F(PosixFileSystemTest, ReadsAheadGiveWhatPlainReadsGive) {
-  std::string bytes;
-  for (int i = 0; bytes.size() < 10000; ++i) bytes += std::to_string(i) + "\r\n";
-  WriteFile("ACTIVITY.LOG", bytes);
-  std::error_code error;
-  std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
-  ASSERT_FALSE(error);
-  const ReadAheadOutcome outcome = ReadAnnouncingEveryOther(*file, 3000);
-  EXPECT_EQ(outcome.bytes, bytes);
-  // Reads 2 and 4 of 4 (3000, 3000, 3000, the rest) were announced.
-  EXPECT_EQ(outcome.afterReads, 2);
-  EXPECT_EQ(outcome.seenAfterReads, bytes.substr(3000, 3000) + bytes.substr(9000));
-  EXPECT_EQ(file->Close(), std::error_code());
-}
-
-TEST_F(PosixFileSystemTest, FailedReadAheadFailsItsReadWithoutAfterRead) {
-  WriteFile("ACTIVITY.LOG", "a file that cannot be read through this descriptor");
-  std::unique_ptr<InputFile> file =
-      AdoptInputDescriptor(::open((dir_ + "ACTIVITY.LOG").c_str(), O_WRONLY | O_CLOEXEC));
-  char into[16];
-  bool afterRead = false;
-  file->ReadAhead(into, sizeof into, [&](std::size_t) { afterRead = true; });
-  std::error_code error;
-  EXPECT_EQ(file->Read(into, sizeof into, &error), 0u);
-  EXPECT_EQ(error, std::errc::bad_file_descriptor);
-  EXPECT_FALSE(afterRead);
-}
-
-// Closing (or dropping) the file ends the read under way before it returns and drops the reads
-// not begun: nothing writes into a block, or calls back, once the file is gone. The sanitizer
-// builds see a late write into the freed block.
-TEST_F(PosixFileSystemTest, ClosingEndsTheReadsAhead) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  WriteFile("ACTIVITY.LOG", std::string(3 * kBlock, 'x'));
-  for (const bool closeFirst : {true, false}) {
+// A device may never end (/dev/zero) or never begin (a terminal): only files and pipes are read.
+TEST_F(PosixFileSystemTest, DeviceIsNoInput) {
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(device);
     std::error_code error;
-    std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
-    ASSERT_FALSE(error);
-    auto blocks = std::make_unique<char[]>(3 * kBlock);
-    std::vector<std::size_t> seen;
-    for (int block = 0; block < 3; ++block) {
-      file->ReadAhead(blocks.get() + block * kBlock, kBlock,
-                      [&seen](std::size_t count) { seen.push_back(count); });
-    }
-    if (closeFirst) {
-      EXPECT_EQ(file->Close(), std::error_code());
-    }
-    file.reset();
-    blocks.reset();
-    const std::vector<std::size_t> seenAtClose = seen;
-    EXPECT_LE(seenAtClose.size(), 3u);
-    for (const std::size_t count : seenAtClose) EXPECT_EQ(count, kBlock);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(seen, seenAtClose);
+    EXPECT_EQ(files_.OpenInput(device, &error), nullptr);
+    EXPECT_EQ(error, std::errc::no_such_device);
   }
-}
-
-// The read ahead runs on a thread of its own: a stop signal must reach the program's thread,
-// which looks at the stop flag, not that one.
-TEST_F(PosixFileSystemTest, ReadAheadThreadBlocksSignals) {
-  WriteFile("ACTIVITY.LOG", std::string(100, 'x'));
-  const auto tasks = [] {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  };
-  const std::vector<std::string> before = tasks();
-  std::error_code error;
-  std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
-  ASSERT_FALSE(error);
-  char into[100];
-  file->ReadAhead(into, sizeof into, nullptr);
-  std::vector<std::string> added;
-  for (const std::string& task : tasks()) {
-    if (std::find(before.begin(), before.end(), task) == before.end()) added.push_back(task);
-  }
-  ASSERT_EQ(added.size(), 1u);
-  std::ifstream status("/proc/self/task/" + added[0] + "/status");
-  unsigned long long blocked = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigBlk:")) blocked = std::stoull(line.substr(7), nullptr, 16);
-  }
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    EXPECT_TRUE((blocked >> (signal - 1)) & 1u) << "signal " << signal;
-  }
-  EXPECT_EQ(file->Read(into, sizeof into, &error), sizeof into);
 }
 
 }  // namespace

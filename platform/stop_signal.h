@@ -1,8 +1,7 @@
 #ifndef VESPERTON_PLATFORM_STOP_SIGNAL_H_
 #define VESPERTON_PLATFORM_STOP_SIGNAL_H_
 
-#include <functional>
-#include <thread>
+#include "base/thread_starter.h"
 
 namespace vesperton {
 
@@ -17,9 +16,9 @@ void InstallStopSignalHandlers();
 // (and a shell loop stops) rather than a plain exit status.
 [[noreturn]] void EndBySignal(int signalNumber);
 
-// Runs body on a new thread that the stop signals never interrupt: they reach the program's own
-// thread, which looks at the stop request, whatever other threads it has.
-std::thread StartThreadWithoutStopSignals(std::function<void()> body);
+// Starts threads that the stop signals never interrupt: they reach the program's own thread,
+// which looks at the stop request, whatever other threads it has.
+ThreadStarter& ThreadsWithoutStopSignals();
 
 }  // namespace vesperton
 

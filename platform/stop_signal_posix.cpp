@@ -43,15 +43,27 @@ void EndBySignal(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
-std::thread StartThreadWithoutStopSignals(std::function<void()> body) {
-  // A new thread starts with the signal mask of the one that starts it.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  std::thread thread(std::move(body));
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return thread;
+namespace {
+
+class SignalFreeThreads : public ThreadStarter {
+ public:
+  std::thread StartThread(std::function<void()> body) override {
+    // A new thread starts with the signal mask of the one that starts it.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread thread(std::move(body));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+  }
+};
+
+}  // namespace
+
+ThreadStarter& ThreadsWithoutStopSignals() {
+  static SignalFreeThreads threads;
+  return threads;
 }
 
 }  // namespace vesperton

@@ -46,9 +46,21 @@ void InstallStopSignalHandlers() {
 // and a batch file see an interrupted program ("^C", "Terminate batch job"), not a status of ours.
 void EndBySignal(int) { ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
 
+namespace {
+
 // Console control events come on a thread the system makes for them; no other thread sees them.
-std::thread StartThreadWithoutStopSignals(std::function<void()> body) {
-  return std::thread(std::move(body));
+class PlainThreads : public ThreadStarter {
+ public:
+  std::thread StartThread(std::function<void()> body) override {
+    return std::thread(std::move(body));
+  }
+};
+
+}  // namespace
+
+ThreadStarter& ThreadsWithoutStopSignals() {
+  static PlainThreads threads;
+  return threads;
 }
 
 }  // namespace vesperton

@@ -10,7 +10,6 @@
 
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
-#include "platform/read_ahead_thread.h"
 #include "platform/windows_errors.h"
 
 namespace vesperton {
@@ -86,18 +85,13 @@ std::size_t ReadNow(HANDLE handle, char* into, std::size_t size, std::error_code
 
 class WindowsInputFile : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle)
-      : handle_(handle),
-        reads_([handle](char* into, std::size_t size, std::error_code* error) {
-          return ReadNow(handle, into, size, error);
-        }) {
+  explicit WindowsInputFile(HANDLE handle) : handle_(handle) {
     LARGE_INTEGER size{};
     if (GetFileType(handle_) == FILE_TYPE_DISK && GetFileSizeEx(handle_, &size)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(size.QuadPart);
     }
   }
   ~WindowsInputFile() override {
-    reads_.Stop();  // a read under way ends before its handle closes
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   WindowsInputFile(const WindowsInputFile&) = delete;
@@ -106,15 +100,7 @@ class WindowsInputFile : public InputFile {
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    return reads_.Read(into, size, error);
-  }
-
-  // Only a file on a disk is read ahead: a pipe is read once the caller has waited for it,
-  // watching for a stop request.
-  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
-    if (sizeAtOpen_ && handle_ != INVALID_HANDLE_VALUE) {
-      reads_.Start(into, size, std::move(afterRead));
-    }
+    return ReadNow(handle_, into, size, error);
   }
 
   // A pipe says how much it holds; nothing wakes a wait on it, so it is looked at now and then.
@@ -133,14 +119,12 @@ class WindowsInputFile : public InputFile {
   }
 
   std::error_code Close() override {
-    reads_.Stop();
     const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
     return CloseHandle(handle) ? std::error_code() : LastError();
   }
 
  private:
   HANDLE handle_;
-  ReadAheadThread reads_;
   std::optional<std::uint64_t> sizeAtOpen_;
 };
 
@@ -230,6 +214,12 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenInput(const std::string& path,
     } else {
       *error = ErrorOf(failure);
     }
+    return nullptr;
+  }
+  // A device (CON, NUL, a serial port) may never end: only a file or a pipe is read.
+  if (GetFileType(handle) == FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    *error = std::make_error_code(std::errc::no_such_device);
     return nullptr;
   }
   error->clear();

@@ -10,7 +10,6 @@
 
 #include "base/stop_error.h"
 #include "gtest/gtest.h"
-#include "testing/read_ahead_check.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -136,18 +135,21 @@ TEST_F(WindowsFileSystemTest, InputIsReadToItsSizeAtOpen) {
   EXPECT_FALSE(log->Close());
 }
 
-TEST_F(WindowsFileSystemTest, ReadsAheadGiveWhatPlainReadsGive) {
+TEST_F(WindowsFileSystemTest, ReadsTheFileBlockByBlock) {
   std::string bytes;
   for (int i = 0; bytes.size() < 10000; ++i) bytes += std::to_string(i) + "\r\n";
   Write("ACTIVITY.LOG", bytes);
   std::error_code error;
   auto file = files_.OpenInput(PathOf("ACTIVITY.LOG"), &error);
   ASSERT_TRUE(file) << error.message();
-  const ReadAheadOutcome outcome = ReadAnnouncingEveryOther(*file, 3000);
-  EXPECT_EQ(outcome.bytes, bytes);
-  // Reads 2 and 4 of 4 (3000, 3000, 3000, the rest) were announced.
-  EXPECT_EQ(outcome.afterReads, 2);
-  EXPECT_EQ(outcome.seenAfterReads, bytes.substr(3000, 3000) + bytes.substr(9000));
+  EXPECT_EQ(file->SizeAtOpen(), bytes.size());
+  std::string read;
+  char block[3000];
+  while (const std::size_t count = file->Read(block, sizeof block, &error)) {
+    read.append(block, count);
+  }
+  EXPECT_FALSE(error);
+  EXPECT_EQ(read, bytes);
   EXPECT_FALSE(file->Close());
 }
 
@@ -161,6 +163,8 @@ TEST_F(WindowsFileSystemTest, InputThatCannotBeOpenedSaysWhy) {
       {PathOf("ACTIVITY.LOG"), "File not found"},
       {PathOf("NOWHERE/ACTIVITY.LOG"), "Path not found"},
       {PathOf("LOGS"), "Path/File access error"},
+      // A device may never end.
+      {"NUL", "Path/File access error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

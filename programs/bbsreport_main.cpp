@@ -19,6 +19,7 @@
 #include "cli/option_parser.h"
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
+#include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "history/call_history.h"
 #include "history/history_html.h"
@@ -147,9 +148,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string report;
+  std::optional<std::string> logWarning;
   try {
-    const vesperton::CallHistory history =
-        vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to);
+    const vesperton::CallHistory history = vesperton::ReadCallHistory(
+        files, log, "ACTIVITY.LOG", from, to, &vesperton::ThreadsWithoutStopSignals(), &logWarning);
     switch (arguments.output) {
       case Output::Terminal:
         report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);
@@ -169,5 +171,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
+  if (logWarning) std::fprintf(stderr, "%s\n", logWarning->c_str());
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +80,51 @@ TEST_F(BbsreportTest, MissingLogAndWrongArgumentsFail) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");
   }
+}
+
+// An end-of-file byte ends the log as ever, with a warning after the report when bytes follow it.
+TEST_F(BbsreportTest, BytesAfterAnEndOfFileByteAreWarnedOf) {
+  const std::string before = LogOf({
+      "10:00 ANN [1] - TOWN at 2400 12-31-91",
+      "10:30 Signed off. Logged: 30 with 1 call",
+      "------",
+  });
+  const std::string after = LogOf({"11:00 BOB [2] - CITY at 9600 12-31-91"});
+  board_.WriteFile("ACTIVITY.LOG", before + "\x1a");
+  const ReportRun cut = Run("--from 1991-12-31 --to 1991-12-31 --csv");
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.err, "");
+  board_.WriteFile("ACTIVITY.LOG", before + "\x1a" + after);
+  const ReportRun marked = Run("--from 1991-12-31 --to 1991-12-31 --csv");
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(marked.out, cut.out);
+  EXPECT_EQ(marked.err, "warning: ACTIVITY.LOG ends at an end-of-file byte at offset " +
+                            std::to_string(before.size()) + "; the " +
+                            std::to_string(after.size()) + " bytes after it were not read\n");
+}
+
+// A device for a log may never end: refused at once (the timeout guards against a hang).
+TEST_F(BbsreportTest, DeviceAsTheLogIsRefused) {
+  std::filesystem::create_symlink("/dev/zero", board_.path() / "ACTIVITY.LOG");
+  const std::string command = "cd '" + board_.path().string() + "' && timeout 60 '" +
+                              ProgramFolder() + "/bbsreport' --csv > /dev/null 2> .err < /dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_EQ(board_.ReadFile(".err"), "bbsreport: Path/File access error (open ACTIVITY.LOG)\n");
+}
+
+// A line that never ends costs no more than its first 64 KiB: the report's peak resident set,
+// as GNU time measures it, stays small on 200 MiB of one line coming through a pipe.
+TEST_F(BbsreportTest, LineThatNeverEndsTakesLittleMemory) {
+  if (!std::filesystem::exists("/usr/bin/time")) GTEST_SKIP() << "no /usr/bin/time to measure with";
+  const std::string command = "cd '" + board_.path().string() +
+                              "' && mkfifo ACTIVITY.LOG && "
+                              "{ head -c 209715200 /dev/zero | tr '\\0' x > ACTIVITY.LOG & } && "
+                              "/usr/bin/time -f %M -o .peak '" +
+                              ProgramFolder() + "/bbsreport' --csv > /dev/null 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const long peakKib = std::stol(board_.ReadFile(".peak"));
+  EXPECT_LT(peakKib, 64 << 10);
 }
 
 }  // namespace

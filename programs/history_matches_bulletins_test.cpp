@@ -101,7 +101,7 @@ std::string SummaryFigures(const std::string& bulletin, const std::string& date)
 void ExpectEveryDayAsItsBulletin(const std::string& log, CalendarDate from, CalendarDate to) {
   const std::vector<std::string> report = DayLines(HistoryOf(log, from, to));
   ASSERT_EQ(report.size(), static_cast<std::size_t>(DaysBetween(from, to) + 1));
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", log);
   for (std::size_t i = 0; i < report.size(); ++i) {
     const CalendarDate day = AddDays(from, static_cast<int>(i));

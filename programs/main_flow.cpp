@@ -91,8 +91,8 @@ class MainFlow {
 
   void ReadTheLog(const std::string& logPath) {
     screen_.ShowStatus("Opening the ACTIVITY.LOG ");
-    LineReader log =
-        LineReader::Open(environment_.files, logPath, std::string(kLogName));
+    LineReader log = LineReader::Open(environment_.files, logPath, std::string(kLogName),
+                                      environment_.readAheadThreads);
     std::string shownName = settings_.bulletinBaseName + ".BBS";
     BulletinWriter file(environment_.files, PathOf(shownName), shownName);
     screen_.Pause(variant_.pauseAfterOpening);
@@ -106,6 +106,7 @@ class MainFlow {
       scanner.Take(log.ReadLine());
     }
     scanner.Finish();
+    environment_.logWarning = log.EndMarkWarning();
 
     screen_.ClearLogWindow();
     if (variant_.bulletin.rowOrder == RowOrder::LogonTime) {

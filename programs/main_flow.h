@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 #include "base/speaker.h"
+#include "base/thread_starter.h"
 #include "programs/variant.h"
 #include "console/display.h"
 
@@ -25,6 +26,10 @@ struct RunEnvironment {
   std::string commandTail;  // the arguments after the options, joined by single blanks
   // The day to report in place of the one the clock gives (yesterday or today).
   std::optional<CalendarDate> reportDate = std::nullopt;
+  // Where the log is read ahead; without it each block is read when the lines reach it.
+  ThreadStarter* readAheadThreads = nullptr;
+  // Filled by the run: a warning about the log, for standard error once the screen is given back.
+  std::optional<std::string> logWarning = std::nullopt;
 };
 
 // The whole run of one program, from the first screen to the last; a normal end (the

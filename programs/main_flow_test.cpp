@@ -78,7 +78,7 @@ std::string DaySummary() {
 }
 
 TEST(MainFlow, SortedBulletinOfADay) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
   board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992);
   std::string expected = Heading() + kMaryRow + kMateRow + kJohnRow + kZedRow + DaySummary();
@@ -86,7 +86,7 @@ TEST(MainFlow, SortedBulletinOfADay) {
 }
 
 TEST(MainFlow, UnsortedBulletinKeepsTheOrderInWhichCallsEnded) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
   board.Run(kUnsortedPreviousDay, "bull6", kNewYearsDay1992);
   std::string expected = Heading() + kJohnRow + kMaryRow + kMateRow + kZedRow + DaySummary();
@@ -94,7 +94,7 @@ TEST(MainFlow, UnsortedBulletinKeepsTheOrderInWhichCallsEnded) {
 }
 
 TEST(MainFlow, SameDayBulletinOfADay) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
   board.Run(kSameDay, " today ", CalendarDate{1991, 12, 31});
   const std::string mateRow = "@0D@\xBA @0A@ ST MATE" + Blanks(14) + "@0B@PORT" + Blanks(18) +
@@ -113,7 +113,7 @@ TEST(MainFlow, SameDayBulletinOfADay) {
 }
 
 TEST(MainFlow, SameDayWithOnlyLocalCallsSaysNoCallsSoFar) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf({
                                       "09:12 SYSOP [1] - HOME on locally 03-01-92",
                                       "09:40 Signed off. Logged: 28 with 1 call",
@@ -146,7 +146,7 @@ TEST(MainFlow, ReportDayOfEachProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    BoardDirectory board;
+    MemoryBoard board;
     board.WriteFile("ACTIVITY.LOG", "");
     board.Run(*c.variant, "b", c.today);
     bool shown = false;
@@ -158,7 +158,7 @@ TEST(MainFlow, ReportDayOfEachProgram) {
 // A plain transcript shows each row as it is echoed, without the frame's right side that
 // closes the echo on the screen.
 TEST(MainFlow, TranscriptRowsEndWithoutTheFrameSide) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
   board.Run(kSortedPreviousDay, "bull5", kNewYearsDay1992);
   std::vector<std::string> rows;
@@ -201,11 +201,11 @@ TEST(MainFlow, ReportDateTakesThePlaceOfTheClocksDay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant->moduleName);
-    BoardDirectory byClock;
+    MemoryBoard byClock;
     byClock.WriteFile("ACTIVITY.LOG", log);
     byClock.Run(*c.variant, "bull5", c.clockDay);
 
-    BoardDirectory byDate;
+    MemoryBoard byDate;
     byDate.WriteFile("ACTIVITY.LOG", log);
     byDate.clock.SetToday({2026, 12, 12});
     byDate.clock.SetTimeOfDay(12 * 3600.0);
@@ -237,7 +237,7 @@ TEST(MainFlow, WithoutAWatcherThereAreNoPausesAndNoTones) {
   for (const Variant* variant : {&kSortedPreviousDay, &kUnsortedPreviousDay, &kSameDay}) {
     for (bool logThere : {true, false}) {
       SCOPED_TRACE(std::string(variant->moduleName) + (logThere ? " with a log" : " no log"));
-      BoardDirectory watched;
+      MemoryBoard watched;
       if (logThere) watched.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
       CountingSpeaker watchedSpeaker;
       RunEnvironment onScreen{
@@ -250,7 +250,7 @@ TEST(MainFlow, WithoutAWatcherThereAreNoPausesAndNoTones) {
         ASSERT_GT(watchedSpeaker.tones, 0);
       }
 
-      BoardDirectory unwatched;
+      MemoryBoard unwatched;
       if (logThere) unwatched.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));
       CountingSpeaker speaker;
       NotesOnly display;
@@ -280,10 +280,10 @@ TEST(MainFlow, UnsortedEqualsSortedWhenCallsEndInLogonOrder) {
   options.nodeCount = 1;  // one line: every call ends before the next begins
   const std::string log = MakeSampleLog(options);
 
-  BoardDirectory sorted;
+  MemoryBoard sorted;
   sorted.WriteFile("ACTIVITY.LOG", log);
   sorted.Run(kSortedPreviousDay, "bull/720", CalendarDate{1992, 3, 1});
-  BoardDirectory unsorted;
+  MemoryBoard unsorted;
   unsorted.WriteFile("ACTIVITY.LOG", log);
   unsorted.Run(kUnsortedPreviousDay, "bull/720", CalendarDate{1992, 3, 1});
 
@@ -366,7 +366,7 @@ TEST(MainFlow, CallsOpenAtTheEndOfTheLogEachGetTheirRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant->moduleName) +
                  (c.log == &logonLast ? ", logon last" : ", skip"));
-    BoardDirectory board;
+    MemoryBoard board;
     board.WriteFile("ACTIVITY.LOG", LogOf(*c.log));
     const CalendarDate today =
         c.variant->reportDay == ReportDay::Today ? CalendarDate{1991, 12, 31} : kNewYearsDay1992;

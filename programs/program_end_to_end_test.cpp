@@ -206,6 +206,31 @@ TEST_F(EndToEnd, QuietPrintsNothingButStopMessages) {
   }
 }
 
+// An end-of-file byte ends the log as ever; the bytes after it are named in a warning on
+// standard error after the run, and nothing else of the run differs from one on the log cut
+// there.
+TEST_F(EndToEnd, BytesAfterAnEndOfFileByteAreWarnedOf) {
+  const std::string before = LogOf(kDayLog);
+  const std::string after = "14:05 LATE CALLER [3] - NOWHERE at 2400 baud 12-31-91\r\n";
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    board_.WriteFile("ACTIVITY.LOG", before + "\x1a");
+    const ProgramRun cut = RunNow(program, "--date=1991-12-31 bull5");
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.err, "") << "nothing follows the end-of-file byte";
+    const std::string cutBulletin = board_.ReadFile("BULL5.BBS");
+
+    board_.WriteFile("ACTIVITY.LOG", before + "\x1a" + after);
+    const ProgramRun marked = RunNow(program, "--date=1991-12-31 bull5");
+    EXPECT_EQ(marked.status, 0);
+    EXPECT_EQ(marked.err, "warning: ACTIVITY.LOG ends at an end-of-file byte at offset " +
+                              std::to_string(before.size()) + "; the " +
+                              std::to_string(after.size()) + " bytes after it were not read\n");
+    EXPECT_EQ(marked.out, cut.out);
+    EXPECT_EQ(board_.ReadFile("BULL5.BBS"), cutBulletin);
+  }
+}
+
 // After the options the command line is read as it always was; "--" lets a name start with "--".
 TEST_F(EndToEnd, WhatFollowsTheOptionsIsTheCommandLine) {
   board_.WriteFile("ACTIVITY.LOG", LogOf(kDayLog));

@@ -66,8 +66,14 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
   const std::unique_ptr<FileSystem> files = NewNativeFileSystem();
   std::unique_ptr<Speaker> speaker = MakeSpeaker(mode);
   std::unique_ptr<Display> display = MakeDisplay(mode, options.quiet);
-  RunEnvironment environment{
-      clock, *speaker, *display, *files, "", options.commandTail, options.reportDate};
+  RunEnvironment environment{clock,
+                             *speaker,
+                             *display,
+                             *files,
+                             "",
+                             options.commandTail,
+                             options.reportDate,
+                             &ThreadsWithoutStopSignals()};
   // Unwinding out of the run has dropped the temporary file; the display goes with the run, so
   // the terminal is given back before anything else is shown or the program ends.
   try {
@@ -83,6 +89,7 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
     EndBySignal(request.signalNumber);
   }
   if (PendingStopSignal() == 0) std::fflush(stdout);
+  if (environment.logWarning) std::fprintf(stderr, "%s\n", environment.logWarning->c_str());
   return 0;
 }
 

@@ -121,17 +121,17 @@ class ProgramProcess {
     ::close(output_);
     output_ = -1;
   }
-  // Waits until the program has ended, without reaping it; false after `limit`.
+  // Waits until the program has ended, without reaping it; false after `limit` (0: only looks).
   bool EndsWithin(std::chrono::seconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
       siginfo_t info{};
       if (::waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
         return true;
       }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
   }
 
   // Reads output into *out until done() holds; false when the output ended or patience ran out.
@@ -324,6 +324,118 @@ TEST_F(StopSignals, StopEndsAReadThatWaitsForAStalledWriter) {
   EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
   EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
   EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+}
+
+// The peak resident set of a process, in KiB, as the kernel counts it (VmHWM); -1 when unknown.
+long PeakResidentKib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Writes what the FIFO takes of bytes now, without waiting: the number written.
+std::size_t FeedWithoutWaiting(int fd, const std::string& bytes) {
+  pollfd writable{fd, POLLOUT, 0};
+  if (::poll(&writable, 1, 10) <= 0) return 0;
+  const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+// A log whose line never ends, fed without pause: the program holds no more of it than its
+// blocks and the first 64 KiB of the line, and a stop signal ends it while the bytes keep
+// coming (it is never left waiting for the writer, where it would look at its stop flag anyway).
+// After the signal the line goes on in NULs, which take no room in a line: only the stop can end
+// the run.
+TEST_F(StopSignals, StopEndsALineThatNeverEndsAndMemoryStaysBounded) {
+  constexpr std::size_t kFedBeforeStop = std::size_t{300} << 20;
+  constexpr long kPeakLimitKib = 64 << 10;
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    BoardDirectory board;
+    RunMidScan run;
+    ASSERT_TRUE(StartMidScan(program, board, &run)) << run.out;
+    auto& [log, process, out] = run;
+    ASSERT_EQ(::fcntl(log, F_SETFL, O_NONBLOCK), 0);
+    const std::string chunk(1 << 20, 'x');
+    const auto feedUntil = std::chrono::steady_clock::now() + kPatience;
+    std::size_t fed = 0;
+    while (fed < kFedBeforeStop && std::chrono::steady_clock::now() < feedUntil) {
+      fed += FeedWithoutWaiting(log, chunk);
+    }
+    ASSERT_GE(fed, kFedBeforeStop) << "the program stopped reading";
+    const long peak = PeakResidentKib(process->pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kPeakLimitKib) << "after " << (fed >> 20) << " MiB of one line";
+
+    ::kill(process->pid(), SIGTERM);
+    // A bound far beyond the 0.2 s a stop takes, against a hang: the run must end while fed.
+    const std::string nuls(1 << 20, '\0');
+    const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < stopBy) {
+      FeedWithoutWaiting(log, nuls);
+      ended = process->EndsWithin(std::chrono::seconds(0));
+    }
+    EXPECT_TRUE(ended) << "deaf to SIGTERM while the line goes on";
+    ::close(log);
+    if (!ended) continue;  // the process goes with its ProgramProcess
+    EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
+    EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+    EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+  }
+}
+
+// A log of one line of NULs, 64 GiB long and sparse, so that it takes no disk: the stop is seen
+// before the next block is read, not at the end of the line, which would take minutes.
+TEST_F(StopSignals, StopEndsALongLineOfAFile) {
+  const BuiltProgram& program = kBuiltPrograms[0];
+  BoardDirectory board;
+  board.WriteFile("BULL5.BBS", kOldBulletin);
+  board.WriteFile("ACTIVITY.LOG", "");
+  std::error_code error;
+  fs::resize_file(board.path() / "ACTIVITY.LOG", std::uintmax_t{64} << 30, error);
+  if (error) GTEST_SKIP() << "no sparse file of 64 GiB here: " << error.message();
+  const std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
+  ASSERT_NE(process, nullptr);
+  std::string out;
+  // Once its temporary file is there the program is reading the log; a moment later it is deep
+  // in the line.
+  ASSERT_TRUE(process->ReadUntil(&out, [&] { return !TemporaryFiles(board.path()).empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(process->pid(), SIGTERM);
+  // A bound far beyond the 0.2 s a stop takes, against a hang.
+  const bool ended = process->EndsWithin(std::chrono::seconds(10));
+  EXPECT_TRUE(ended) << "deaf to SIGTERM in a long line";
+  if (!ended) return;
+  EXPECT_EQ(process->Finish(&out), KilledBy(SIGTERM));
+  EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+  EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+}
+
+// A device for a log may never end (/dev/zero) or never begin (a terminal): refused at once,
+// with a stop message, before any bulletin is begun.
+TEST_F(StopSignals, DeviceAsTheLogIsRefused) {
+  for (const BuiltProgram& program : kBuiltPrograms) {
+    SCOPED_TRACE(program.binary);
+    BoardDirectory board;
+    board.WriteFile("BULL5.BBS", kOldBulletin);
+    fs::create_symlink("/dev/zero", board.path() / "ACTIVITY.LOG");
+    const std::unique_ptr<ProgramProcess> process = StartWithPipe(program, board.path());
+    ASSERT_NE(process, nullptr);
+    const bool ended = process->EndsWithin(std::chrono::seconds(30));
+    EXPECT_TRUE(ended) << "reading the device";
+    if (!ended) continue;
+    std::string out;
+    EXPECT_EQ(process->Finish(&out), "exit 1") << out;
+    const std::string stop = "Path/File access error in module " +
+                             std::string(program.variant->moduleName) +
+                             " at address open ACTIVITY.LOG\n";
+    EXPECT_TRUE(out.ends_with(stop)) << out;
+    EXPECT_EQ(board.ReadFile("BULL5.BBS"), kOldBulletin);
+    EXPECT_TRUE(TemporaryFiles(board.path()).empty());
+  }
 }
 
 TEST_F(StopSignals, TerminalIsRestoredWhenStoppedMidRun) {

@@ -34,7 +34,7 @@ const std::vector<std::string> kShortDay = {
 };
 
 TEST(StatusScreen, AfterStartShowsFrameTitleAndStatus) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kShortDay));
   board.Run(kSortedPreviousDay, "bull5", CalendarDate{1992, 1, 1});
   // Presented at the start signal, then at the two-second pause after the copyright line.
@@ -68,7 +68,7 @@ TEST(StatusScreen, AfterStartShowsFrameTitleAndStatus) {
 }
 
 TEST(StatusScreen, LogWindowAndRowEchoWhileScanning) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kShortDay));
   board.Run(kSortedPreviousDay, "bull5", CalendarDate{1992, 1, 1});
   ASSERT_EQ(board.display.atRowEcho.size(), 2u);
@@ -92,7 +92,7 @@ TEST(StatusScreen, LogWindowAndRowEchoWhileScanning) {
 }
 
 TEST(StatusScreen, LongLinesAreCutToTheWindow) {
-  BoardDirectory board;
+  MemoryBoard board;
   const std::string longLine = "   message left " + std::string(100, 'x');
   board.WriteFile("ACTIVITY.LOG", LogOf({longLine, "-----", "09:00 A [1] - B at 2400 12-31-91",
                                          "09:01 Signed off. Logged: 1 with 1"}));
@@ -106,7 +106,7 @@ TEST(StatusScreen, LongLinesAreCutToTheWindow) {
 }
 
 TEST(StatusScreen, SummaryAndClosingText) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf(kShortDay));
   board.Run(kSortedPreviousDay, "bull5", CalendarDate{1992, 1, 1});
   // The last frame before the closing pause; the very last one is the cleared exit screen.
@@ -150,7 +150,7 @@ TEST(StatusScreen, SummaryAndClosingText) {
 }
 
 TEST(StatusScreen, SameDaySummaryHasNewUsersAndNoUtilization) {
-  BoardDirectory board;
+  MemoryBoard board;
   board.WriteFile("ACTIVITY.LOG", LogOf({"09:00 A [1] - B at 2400 03-01-92", "   New user added",
                                          "   New user added", "   New user added",
                                          "09:01 Signed off. Logged: 1 with 1"}));
@@ -176,7 +176,7 @@ TEST(StatusScreen, EchoOfEachProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant->moduleName);
-    BoardDirectory board;
+    MemoryBoard board;
     board.WriteFile("ACTIVITY.LOG", LogOf({"11:15 1ST MATE [5] - PORT at 2400 12-31-91", "-----"}));
     CalendarDate today = c.variant->reportDay == ReportDay::Today ? CalendarDate{1991, 12, 31}
                                                                   : CalendarDate{1992, 1, 1};
@@ -199,7 +199,7 @@ TEST(StatusScreen, MissingLogNoticeAndPauses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant->moduleName);
-    BoardDirectory board;
+    MemoryBoard board;
     board.Run(*c.variant, "bull5", CalendarDate{1992, 1, 1});
     EXPECT_TRUE(board.Entries().empty()) << "no file is created";
 

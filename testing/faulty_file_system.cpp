@@ -11,22 +11,10 @@ class FaultyInputFile : public InputFile {
       : real_(std::move(real)), files_(files) {}
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return real_->SizeAtOpen(); }
-  // An announced read counts when it is asked for. When the test fails it, the real file may
-  // have made it already: its bytes are collected and thrown away, so that the next Read gets
-  // the next read, as after a real failure.
+  // A failed read reads nothing: the next one gets the bytes this one would have got.
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
-    const bool announced = announced_ > 0;
-    if (announced) --announced_;
-    if ((*error = files_.Begin(FileOperation::Read))) {
-      std::error_code ignored;
-      if (announced) real_->Read(into, size, &ignored);
-      return 0;
-    }
+    if ((*error = files_.Begin(FileOperation::Read))) return 0;
     return real_->Read(into, size, error);
-  }
-  void ReadAhead(char* into, std::size_t size, AfterRead afterRead) override {
-    ++announced_;
-    real_->ReadAhead(into, size, std::move(afterRead));
   }
   bool WaitUntilReadable(std::chrono::milliseconds timeout) override {
     return real_->WaitUntilReadable(timeout);
@@ -39,7 +27,6 @@ class FaultyInputFile : public InputFile {
  private:
   std::unique_ptr<InputFile> real_;
   FaultyFileSystem& files_;
-  int announced_ = 0;  // reads announced and not yet asked for
 };
 
 class FaultyReplacementFile : public ReplacementFile {
@@ -123,7 +110,13 @@ FaultyFileSystem::Hook FaultyFileSystem::FailAt(int number, std::errc error) {
   };
 }
 
+std::vector<FileOperation> FaultyFileSystem::operations() const {
+  MutexLock lock(&mutex_);
+  return operations_;
+}
+
 std::error_code FaultyFileSystem::Begin(FileOperation operation) {
+  MutexLock lock(&mutex_);
   operations_.push_back(operation);
   return hook_ ? hook_(static_cast<int>(operations_.size()), operation) : std::error_code();
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/mutex.h"
+#include "base/thread_annotations.h"
 
 namespace vesperton {
 
@@ -31,15 +33,18 @@ enum class FileOperation {
 // "open input", "write", ...: for test messages.
 const char* NameOf(FileOperation operation);
 
-// Passes every call on to a real file system and numbers the operations (from 1), so that a test
-// can make any one of them fail, or do something else just before it (a kill).
+// Passes every call on to another file system (the real one or an in-memory one) and numbers the
+// operations (from 1), so that a test can make any one of them fail, or do something else just
+// before it (a kill). A file read ahead is read on another thread: its reads are numbered in the
+// order they are made, which a run's writes may overtake.
 class FaultyFileSystem : public FileSystem {
  public:
   // Called before each operation. An error it returns is that operation's result, and the real
   // file system never sees the call: nothing is read, written, renamed or removed.
   using Hook = std::function<std::error_code(int number, FileOperation operation)>;
 
-  // real must outlive this and every file opened through it.
+  // real must outlive this and every file opened through it. The hook is called under a lock:
+  // one call at a time, whatever thread the operation comes from.
   explicit FaultyFileSystem(FileSystem& real, Hook hook = nullptr);
   FaultyFileSystem(const FaultyFileSystem&) = delete;
   FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
@@ -48,7 +53,7 @@ class FaultyFileSystem : public FileSystem {
   static Hook FailAt(int number, std::errc error);
 
   // The operations so far, in order, the failed one included.
-  const std::vector<FileOperation>& operations() const { return operations_; }
+  std::vector<FileOperation> operations() const;
 
   // Counts the operation and asks the hook about it; for the files handed out.
   std::error_code Begin(FileOperation operation);
@@ -66,8 +71,9 @@ class FaultyFileSystem : public FileSystem {
 
  private:
   FileSystem& real_;
-  Hook hook_;
-  std::vector<FileOperation> operations_;
+  const Hook hook_;
+  mutable Mutex mutex_;
+  std::vector<FileOperation> operations_ GUARDED_BY(mutex_);
 };
 
 }  // namespace vesperton

@@ -2,37 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "testing/local_file_system.h"
-#include "testing/scratch_directory.h"
+#include "testing/memory_file_system.h"
 
 namespace vesperton {
 namespace {
 
-namespace fs = std::filesystem;
-
 class FaultyFileSystemTest : public testing::Test {
  protected:
-  std::string ReadFile(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
+  std::size_t EntryCount() const { return real_.Paths().size(); }
 
-  FileSystem& real_ = LocalFileSystem();
-  const ScratchDirectory scratch_{"faulty_file_system_", testing::TempDir()};
-  const std::string dir_ = scratch_.path().string() + "/";
-  const std::string target_ = dir_ + "BULL5.BBS";
+  MemoryFileSystem real_;
+  const std::string target_ = "BULL5.BBS";
 };
 
 // The operations of a replacement, each failed in turn: the failed one does nothing at all,
@@ -53,7 +37,7 @@ TEST_F(FaultyFileSystemTest, FailedOperationNeverReachesTheRealFile) {
       FileOperation::SyncDirectory};
   for (int failing = 1; failing <= 6; ++failing) {
     SCOPED_TRACE(failing);
-    std::ofstream(target_, std::ios::binary) << "old";
+    real_.AddFile(target_, "old");
     FaultyFileSystem faulty(real_, FaultyFileSystem::FailAt(failing, std::errc::io_error));
     std::error_code error;
     std::unique_ptr<ReplacementFile> file = faulty.BeginReplacement(target_, &error);
@@ -70,31 +54,28 @@ TEST_F(FaultyFileSystemTest, FailedOperationNeverReachesTheRealFile) {
       EXPECT_EQ(file->Remove(), std::error_code());
     }
     file.reset();
-    EXPECT_EQ(ReadFile(target_), committed ? "new" : "old");
+    EXPECT_EQ(real_.FileBytes(target_), committed ? "new" : "old");
     EXPECT_EQ(EntryCount(), 1u);
   }
 }
 
-// A failed read that was announced may have been made already: the next Read must still get the
-// bytes after it, not the failed read's.
-TEST_F(FaultyFileSystemTest, FailedAnnouncedReadIsThrownAway) {
-  const std::string path = dir_ + "ACTIVITY.LOG";
-  std::ofstream(path, std::ios::binary) << "aaaabbbbcccc";
-  // Operation 1 opens the log; the reads are 2, 3 and 4.
+// A failed read never reaches the real file: the next Read gets the bytes the failed one would
+// have got.
+TEST_F(FaultyFileSystemTest, FailedReadReadsNothing) {
+  real_.AddFile("ACTIVITY.LOG", "aaaabbbbcccc");
+  // Operation 1 opens the log; the reads are 2, 3, 4 and 5.
   FaultyFileSystem faulty(real_, FaultyFileSystem::FailAt(3, std::errc::io_error));
   std::error_code error;
-  std::unique_ptr<InputFile> file = faulty.OpenInput(path, &error);
+  std::unique_ptr<InputFile> file = faulty.OpenInput("ACTIVITY.LOG", &error);
   ASSERT_FALSE(error);
-  char blocks[3][4];
-  for (auto& block : blocks) file->ReadAhead(block, sizeof block, nullptr);
   std::vector<std::string> reads;
-  for (auto& block : blocks) {
+  char block[4];
+  for (int read = 0; read < 4; ++read) {
     const std::size_t count = file->Read(block, sizeof block, &error);
     reads.push_back(error ? "failed" : std::string(block, count));
   }
-  EXPECT_EQ(reads, (std::vector<std::string>{"aaaa", "failed", "cccc"}));
-  // And nothing is left over for the next Read but the end of the file.
-  EXPECT_EQ(file->Read(blocks[0], sizeof blocks[0], &error), 0u);
+  EXPECT_EQ(reads, (std::vector<std::string>{"aaaa", "failed", "bbbb", "cccc"}));
+  EXPECT_EQ(file->Read(block, sizeof block, &error), 0u);
   EXPECT_FALSE(error);
   EXPECT_EQ(file->Close(), std::error_code());
 }

@@ -46,12 +46,62 @@ void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
   Run(variant, commandTail, today, files);
 }
 
-void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
-                         CalendarDate today, FileSystem& fileSystem) {
+namespace {
+
+void RunAtNoon(const Variant& variant, const std::string& commandTail, CalendarDate today,
+              FakeClock& clock, Speaker& speaker, Display& display, FileSystem& files,
+              const std::string& directory) {
   clock.SetToday(today);
   clock.SetTimeOfDay(12 * 3600.0);
-  RunEnvironment environment{clock, speaker, display, fileSystem, path().string(), commandTail};
+  RunEnvironment environment{clock, speaker, display, files, directory, commandTail};
   RunMainFlow(variant, environment);
+}
+
+}  // namespace
+
+void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
+                         CalendarDate today, FileSystem& fileSystem) {
+  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
+                   path().string());
+}
+
+MemoryBoard::MemoryBoard() { files.AddDirectory(path_.string()); }
+
+void MemoryBoard::WriteFile(const std::string& name, const std::string& bytes) {
+  files.AddFile(PathOf(name), bytes);
+}
+
+std::string MemoryBoard::ReadFile(const std::string& name) const {
+  return files.FileBytes(PathOf(name)).value_or("");
+}
+
+bool MemoryBoard::Exists(const std::string& name) const {
+  const std::string path = PathOf(name);
+  for (const std::string& entry : files.Paths()) {
+    if (entry == path) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> MemoryBoard::Entries() const {
+  std::vector<std::string> names;
+  const std::string prefix = path_.string() + "/";
+  for (const std::string& entry : files.Paths()) {
+    if (entry.starts_with(prefix) && entry.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(entry.substr(prefix.size()));
+    }
+  }
+  return names;  // the paths come sorted, and so do the names under one prefix
+}
+
+void MemoryBoard::Run(const Variant& variant, const std::string& commandTail, CalendarDate today) {
+  Run(variant, commandTail, today, files);
+}
+
+void MemoryBoard::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+                      FileSystem& fileSystem) {
+  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
+                   path_.string());
 }
 
 std::string LogOf(const std::vector<std::string>& lines) {

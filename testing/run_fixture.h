@@ -10,6 +10,7 @@
 #include "console/display.h"
 #include "testing/fake_clock.h"
 #include "testing/local_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -47,7 +48,7 @@ class BoardDirectory {
   // Runs a program here; the clock shows `today` at noon.
   void Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
   void Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
-          FileSystem& files);
+           FileSystem& files);
 
   FakeClock clock;
   SilentSpeaker speaker;
@@ -56,6 +57,38 @@ class BoardDirectory {
 
  private:
   ScratchDirectory scratch_{"board-"};
+};
+
+// The same for tests that need no disk: the board is the directory "board" of a
+// MemoryFileSystem.
+class MemoryBoard {
+ public:
+  MemoryBoard();
+  MemoryBoard(const MemoryBoard&) = delete;
+  MemoryBoard& operator=(const MemoryBoard&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void WriteFile(const std::string& name, const std::string& bytes);
+  // The file's bytes; "" when there is none.
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  std::vector<std::string> Entries() const;  // sorted names
+
+  // Runs a program here; the clock shows `today` at noon.
+  void Run(const Variant& variant, const std::string& commandTail, CalendarDate today);
+  void Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+           FileSystem& fileSystem);
+
+  FakeClock clock;
+  SilentSpeaker speaker;
+  MemoryDisplay display;
+  MemoryFileSystem files;
+
+ private:
+  // Paths of the file system interface separate directories with '/' on every system.
+  std::string PathOf(const std::string& name) const { return path_.string() + "/" + name; }
+
+  const std::filesystem::path path_{"board"};
 };
 
 // Lines joined with CR LF after each: the host's way of writing its log.
