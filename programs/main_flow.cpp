@@ -75,7 +75,8 @@ class MainFlow {
     LineReader log =
         LineReader::Open(environment_.files, PathOf(std::string(kLogName)), std::string(kLogName));
     std::string shownName = settings_.bulletinBaseName + ".BBS";
-    BulletinWriter bulletin(environment_.files, PathOf(shownName), shownName);
+    BulletinWriter bulletin(environment_.files, PathOf(shownName), shownName,
+                            PathOf(std::string(kLogName)));
     screen_.Pause(variant_.pauseAfterOpening);
     bulletin.Write(BulletinHeading(variant_.bulletinTitle));
     screen_.ShowStatus("Parsing LOG for " + dates_.dash);
