@@ -16,7 +16,9 @@ constexpr int kAnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A byte another board's bulletin may hold that would drive the terminal showing the file:
 // a control code (below 0x20) or DEL. The ANSI file carries "?" in its place.
-char Shown(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte); }
+char Shown(std::uint8_t byte) {
+  return byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+}
 
 // A character field: the text cut to `width`, control bytes shown as "?", blanks after it.
 void AppendField(std::string_view text, std::size_t width, std::string* out) {

@@ -36,9 +36,9 @@ constexpr std::size_t kMostBytesPerLogByte = 512;
 constexpr std::size_t kFixedPart = 64 * 1024;
 
 const std::filesystem::path& LogPath() {
-  static const ScratchDirectory board("history_fuzzer-", std::filesystem::exists("/dev/shm")
-                                                             ? "/dev/shm"
-                                                             : std::filesystem::temp_directory_path());
+  static const ScratchDirectory board(
+      "history_fuzzer-",
+      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path());
   static const std::filesystem::path log = board.path() / "ACTIVITY.LOG";
   return log;
 }

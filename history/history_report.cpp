@@ -152,9 +152,10 @@ std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutes
   for (const auto& [speed, calls] : Largest(history.callsBySpeed, history.callsBySpeed.size())) {
     // A speed is the log's own bytes: shown as their glyphs, so no control byte reaches the
     // terminal, and padded by the glyphs' count.
-    out += "  " + Cp437ToUtf8(speed) + std::string(6 - std::min<std::size_t>(speed.size(), 6), ' ') +
-           BlockBar(calls, speeds, kBarWidth / 2) +
-           RightAligned(calls, 7) + "  " + Percent(calls, speeds) + "\n";
+    out += "  " + Cp437ToUtf8(speed) +
+           std::string(6 - std::min<std::size_t>(speed.size(), 6), ' ') +
+           BlockBar(calls, speeds, kBarWidth / 2) + RightAligned(calls, 7) + "  " +
+           Percent(calls, speeds) + "\n";
   }
   return out;
 }

@@ -93,14 +93,16 @@ TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
   } cases[] = {
       {"--from 0000-12-31 --to 0001-01-01",
        "bbsreport: --from wants a day of the years 1 to 9999, not '0000-12-31'\n" + tryHelp},
-      {"--to 0000-02-29", "bbsreport: --to wants a day of the years 1 to 9999, not '0000-02-29'\n" +
-                              tryHelp},
+      {"--to 0000-02-29",
+       "bbsreport: --to wants a day of the years 1 to 9999, not '0000-02-29'\n" + tryHelp},
       {"--from 9999-12-03",
        "bbsreport: the 30 days from --from 9999-12-03 would end past the year 9999; give --to as "
-       "well\n" + tryHelp},
+       "well\n" +
+           tryHelp},
       {"--to 0001-01-29",
        "bbsreport: the 30 days up to --to 0001-01-29 would start before the year 1; give --from as "
-       "well\n" + tryHelp},
+       "well\n" +
+           tryHelp},
       {"--from 9999-12-02 --csv", ""},  // ends on 9999-12-31
       {"--to 0001-01-30 --csv", ""},    // starts on 0001-01-01
       {"--from 0001-01-01 --to 0001-01-02 --csv", ""},
@@ -113,7 +115,8 @@ TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out.find("10000-"), std::string::npos) << run.out;
       EXPECT_EQ(run.out.find("\n0000-"), std::string::npos) << run.out;
-      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.arguments.starts_with("--from 0001") ? 3 : 31);
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'),
+                c.arguments.starts_with("--from 0001") ? 3 : 31);
     } else {
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.out, "");

@@ -151,8 +151,8 @@ class HostileBoardTest : public testing::Test {
   Outcome Run(const fs::path& directory, const std::string& commandLine) {
     const std::string out = (io_.path() / "out").string();
     const std::string err = (io_.path() / "err").string();
-    const std::string command = "cd " + Quoted(directory.string()) + " && " + commandLine +
-                                " > " + Quoted(out) + " 2> " + Quoted(err) + " < /dev/null";
+    const std::string command = "cd " + Quoted(directory.string()) + " && " + commandLine + " > " +
+                                Quoted(out) + " 2> " + Quoted(err) + " < /dev/null";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(out), ReadBytes(err)};
   }
@@ -184,7 +184,7 @@ TEST_F(HostileBoardTest, LinkOfAnotherUserOnTheWayStopsTheRunBeforeAnythingIsTou
   } cases[] = {
       {&kVsprtnsm, "bull5", "BULL5.BBS", "secret"},
       {&kVesprton, "BULL5", "bull5.bbs", "secret"},  // found through its lower-case name
-      {&kSuncours, "'news\\bull5'", "NEWS", ""},      // a directory part
+      {&kSuncours, "'news\\bull5'", "NEWS", ""},     // a directory part
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -222,13 +222,14 @@ TEST_F(HostileBoardTest, LinkOfTheRunningUserOrOfTheDirectorysOwnerIsFollowed) {
     bool runAsNobody;
     uid_t linkOwner;
   } cases[] = {
-      {false, 0},        // the sysop's own link
-      {true, 0},         // the board's owner made it; a door program's user runs
-      {true, kNobody},   // the running user's own link in another's board
+      {false, 0},       // the sysop's own link
+      {true, 0},        // the board's owner made it; a door program's user runs
+      {true, kNobody},  // the running user's own link in another's board
   };
   int number = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "as nobody " << c.runAsNobody << ", link of " << c.linkOwner);
+    SCOPED_TRACE(testing::Message()
+                 << "as nobody " << c.runAsNobody << ", link of " << c.linkOwner);
     const std::string caseName = "case" + std::to_string(++number);
     const fs::path board = SharedDirectory(caseName + "/board");
     const fs::path elsewhere = SharedDirectory(caseName + "/elsewhere");
@@ -329,11 +330,11 @@ TEST_F(HostileBoardTest, ClosedStandardDescriptorsAreTheNullDevice) {
   ASSERT_EQ(Run(board, ProgramPath("vsprtnsm") + " " + kReportDay + " bull5").status, 0);
   const std::string bulletin = ReadBytes(board / "BULL5.BBS");
   for (const std::string& closing : std::vector<std::string>{" >&-", " <&- >&- 2>&-"}) {
-    for (const std::string& command : std::vector<std::string>
-         {ProgramPath("bbsview") + " --text BULL5.BBS", ProgramPath("bbsview") + " --ansi BULL5.BBS",
-          ProgramPath("bbsview") + " BULL5.BBS",
-          ProgramPath("bbsreport") + " --from 1991-12-30 --to 1991-12-31",
-          ProgramPath("bbsreport") + " --from 1991-12-30 --to 1991-12-31 --csv"}) {
+    for (const std::string& command : std::vector<std::string>{
+             ProgramPath("bbsview") + " --text BULL5.BBS",
+             ProgramPath("bbsview") + " --ansi BULL5.BBS", ProgramPath("bbsview") + " BULL5.BBS",
+             ProgramPath("bbsreport") + " --from 1991-12-30 --to 1991-12-31",
+             ProgramPath("bbsreport") + " --from 1991-12-30 --to 1991-12-31 --csv"}) {
       SCOPED_TRACE(command + closing);
       EXPECT_EQ(RunBare(board, command + closing), 0);
       EXPECT_EQ(ReadBytes(board / "BULL5.BBS"), bulletin);
@@ -432,9 +433,7 @@ TEST_F(HostileBoardTest, OutOfMemoryStopsTheViewerAndTheReportWithStatusOne) {
   if (kSanitized) GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
   const fs::path board = SharedDirectory("board");
   WriteBytes(board / "ACTIVITY.LOG", LogOf(kDayLog));
-  {
-    std::ofstream create(board / "HUGE.BBS");
-  }
+  { std::ofstream create(board / "HUGE.BBS"); }
   fs::resize_file(board / "HUGE.BBS", std::uintmax_t{1} << 30);
   const struct {
     std::string command;
