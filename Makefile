@@ -75,17 +75,26 @@ asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=verify_asan_link_order=0 bash scripts/run_tests.sh $(ASAN_BUILD) -j $(JOBS)
 
-# Runs the log fuzzer for FUZZ_SECONDS (default 60). The corpus it grows stays in the build
-# directory, so the next run starts from there; fuzz/seeds holds the hand-written start.
+# Runs each fuzzer for FUZZ_SECONDS (default 60): the whole runs over a log, the bulletin
+# reader behind bbsview and its exports, the history report. The corpus each grows stays in the
+# build directory (corpus/<fuzzer>), so the next run starts from there; fuzz/*seeds hold the
+# hand-written start. Memory is bounded per run (FUZZ_RSS_MB): an input that needs more fails.
 FUZZ_SECONDS ?= 60
+FUZZ_RSS_MB ?= 1024
 FUZZ_BUILD ?= build-fuzz
+FUZZERS = log_fuzzer:seeds bulletin_fuzzer:bulletin_seeds history_fuzzer:history_seeds
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERTON_FUZZ=ON \
 	  -DBUILD_TESTING=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target log_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/bin/log_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/seeds
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach f,$(FUZZERS),$(word 1,$(subst :, ,$(f))))
+	set -e; for pair in $(FUZZERS); do \
+	  fuzzer=$${pair%%:*}; seeds=$${pair#*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$fuzzer; \
+	  echo "== $$fuzzer, $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/bin/$$fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=$(FUZZ_RSS_MB) \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$fuzzer- \
+	    $(FUZZ_BUILD)/corpus/$$fuzzer fuzz/$$seeds; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

@@ -82,17 +82,33 @@ class FileSystem {
   // std::errc::interrupted, and the caller may look at its stop flag and try again.
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) = 0;
 
-  // Creates the temporary file that is to replace target, empty, beside the file it replaces
-  // and with that file's permissions (a new file's, when there is none). When target is a
-  // symbolic link, the file it points to is replaced and the link stays. Errors: a directory
-  // is std::errc::is_a_directory, a read-only target std::errc::operation_not_permitted, a
-  // missing directory std::errc::no_such_file_or_directory or std::errc::not_a_directory.
+  // path with each symbolic link on its way replaced by where it leads, as far as its parts
+  // exist ("news/BULL5.BBS" with news a link to /srv/news: "/srv/news/BULL5.BBS"), so that a
+  // replacement knows the one directory and file it touches. A link is followed only when the
+  // user running the program or the owner of the directory holding it owns it (the rule of
+  // Linux's protected_symlinks, in every directory): a link anybody else could plant there is
+  // refused, the result is empty and *refusedLink is the path up to and including that link.
+  // Where links cannot be told apart from their owners, links are refused outright. Errors
+  // (empty result, empty *refusedLink): too many links, std::errc::too_many_symbolic_link_levels.
+  virtual std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                         std::error_code* error) = 0;
+  // Whether both paths exist and name the same file (after their links), by its identity on the
+  // disk, not by its name.
+  virtual bool SameFile(const std::string& path, const std::string& other) = 0;
+
+  // Creates the temporary file that is to replace target, empty, beside it and with its
+  // permission bits (0777; a new file's, when there is none). Symbolic links are not followed
+  // here: resolve them first with FollowTrustedLinks; a link at target itself would be replaced
+  // by the new file. Errors: a directory is std::errc::is_a_directory, a read-only target
+  // std::errc::operation_not_permitted, a missing directory
+  // std::errc::no_such_file_or_directory or std::errc::not_a_directory.
   virtual std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
                                                             std::error_code* error) = 0;
 
   // The temporary files of target's replacements that are still there: those of runs killed
   // before they could remove them, and those of runs going on now. Only names of this
-  // implementation's temporary-name pattern for target count. Empty when the directory cannot
+  // implementation's temporary-name pattern for target count, in target's own directory (links
+  // are not followed here either). Empty when the directory cannot
   // be read (*error says why).
   virtual std::vector<std::string> LeftoverReplacements(const std::string& target,
                                                         std::error_code* error) = 0;

@@ -9,6 +9,7 @@ const char* StopMessageForErrno(int errorNumber) {
     case ENOENT:
       return "File not found";
     case ENOTDIR:
+    case ELOOP:
       return "Path not found";
     case EACCES:
       return "Permission denied";

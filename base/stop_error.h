@@ -26,6 +26,11 @@ class StopError : public std::runtime_error {
 };
 
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+// A symbolic link on the way to the bulletin that someone other than the user running the
+// program or the owner of its directory made: it could lead the bulletin over any file.
+inline constexpr const char* kUntrustedLink = "Link of another user not followed";
+// The bulletin's name leads to the file the run reads.
+inline constexpr const char* kBulletinIsTheLog = "Bulletin would replace ACTIVITY.LOG";
 
 // The stop message for an errno value from a file operation. The one table of the system.
 const char* StopMessageForErrno(int errorNumber);

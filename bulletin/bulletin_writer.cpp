@@ -13,13 +13,14 @@ constexpr const char* kClose = "close ";
 }  // namespace
 
 BulletinWriter::BulletinWriter(FileSystem& files, const std::string& path,
-                               const std::string& shownName)
+                               const std::string& shownName, const std::string& log)
     : files_(files), shownName_(shownName) {
   const std::string place = "open " + shownName_;
   if (path.find('\0') != std::string::npos) throw StopError("Bad file name", place);
-  RemoveLeftovers(path);
+  const std::string target = TrustedTarget(path, log, place);
+  RemoveLeftovers(target);
   std::error_code error;
-  file_ = files_.BeginReplacement(path, &error);
+  file_ = files_.BeginReplacement(target, &error);
   if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
     throw StopError("Path not found", place);
   }
@@ -28,6 +29,17 @@ BulletinWriter::BulletinWriter(FileSystem& files, const std::string& path,
 }
 
 BulletinWriter::~BulletinWriter() { Abandon(); }
+
+std::string BulletinWriter::TrustedTarget(const std::string& path, const std::string& log,
+                                          const std::string& place) {
+  std::string refusedLink;
+  std::error_code error;
+  std::string target = files_.FollowTrustedLinks(path, &refusedLink, &error);
+  if (!refusedLink.empty()) throw StopError(kUntrustedLink, "follow " + refusedLink);
+  if (error) StopOn(error, place);
+  if (!log.empty() && files_.SameFile(target, log)) throw StopError(kBulletinIsTheLog, place);
+  return target;
+}
 
 void BulletinWriter::RemoveLeftovers(const std::string& path) {
   // Housekeeping: what cannot be removed now, because the directory cannot be read or another

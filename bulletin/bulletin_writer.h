@@ -17,12 +17,17 @@ namespace vesperton {
 class BulletinWriter {
  public:
   // Prepares to replace path in files (which must outlive the writer); shownName names it in
-  // stop places ("open BULL5.BBS"). First removes the temporary files that runs killed before
-  // they were done left for this bulletin (not those of runs still going on).
+  // stop places ("open BULL5.BBS"). The symbolic links on the way are followed only as far as
+  // FileSystem::FollowTrustedLinks allows: another's link stops the run with kUntrustedLink at
+  // "follow <link>", and a path that leads to the file `log` (when given) with
+  // kBulletinIsTheLog, both before any file is touched. Then removes the temporary files that
+  // runs killed before they were done left for this bulletin in the directory that receives it
+  // (not those of runs still going on).
   // Stops with "Path/File access error" for a directory or a read-only bulletin, "Path not found"
   // when the directory is missing, "Bad file name" for a name holding a NUL byte, and the
   // message of the error otherwise.
-  BulletinWriter(FileSystem& files, const std::string& path, const std::string& shownName);
+  BulletinWriter(FileSystem& files, const std::string& path, const std::string& shownName,
+                 const std::string& log = "");
   BulletinWriter(const BulletinWriter&) = delete;
   BulletinWriter& operator=(const BulletinWriter&) = delete;
   // Abandon()s unless committed; never throws.
@@ -45,6 +50,9 @@ class BulletinWriter {
   void Abandon() noexcept;
 
  private:
+  // The file the bulletin is to be: path with its links followed, checked as above.
+  std::string TrustedTarget(const std::string& path, const std::string& log,
+                            const std::string& place);
   void RemoveLeftovers(const std::string& path);
   void RequireOpen(const char* operation) const;
   void Flush(const char* operation);

@@ -17,13 +17,25 @@ void AppendPadded(std::string* out, std::string_view text, std::size_t width) {
   if (text.size() < width) out->append(width - text.size(), ' ');
 }
 
+// A caller's own text as the bulletin may carry it: every control byte (below 32, and 127) and
+// every "@" becomes a blank, so that no escape sequence, line end or host code ("@0C@",
+// "@PAUSE@") that a caller registered reaches those who read the bulletin. Bytes 128 to 255 stay.
+void AppendPaddedBlankingControlBytes(std::string* out, std::string_view text, std::size_t width) {
+  const std::size_t start = out->size();
+  AppendPadded(out, text, width);
+  for (std::size_t i = start; i < start + text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>((*out)[i]);
+    if (byte < 32 || byte == 127 || byte == '@') (*out)[i] = ' ';
+  }
+}
+
 std::string CountText(std::int64_t count) {
   std::string digits = Trimmed(count);
   if (digits.size() < kCountWidth) digits.insert(0, kCountWidth - digits.size(), ' ');
   return digits;
 }
 
-// Frame side, cleaned name, city and speed.
+// Frame side, cleaned name, city and speed. The screen shows the city and the speed as taken.
 void AppendCaller(const CallRecord& call, const RowStyle& style, RowTexts* row) {
   std::string name = CleanCallerName(call.callerName, style.keepsLeadingBlanksOfName);
   const std::string_view speed = SpeedText(call);
@@ -38,9 +50,9 @@ void AppendCaller(const CallRecord& call, const RowStyle& style, RowTexts* row) 
   row->rowText += kGreen;
   AppendPadded(&row->rowText, name, kNameWidth);
   row->rowText += kCyan;
-  AppendPadded(&row->rowText, call.callerCity, kCityWidth);
+  AppendPaddedBlankingControlBytes(&row->rowText, call.callerCity, kCityWidth);
   row->rowText += kWhite;
-  AppendPadded(&row->rowText, speed, kSpeedWidth);
+  AppendPaddedBlankingControlBytes(&row->rowText, speed, kSpeedWidth);
 }
 
 // The three counts and the logon time.

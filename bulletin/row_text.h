@@ -31,7 +31,9 @@ std::string_view SpeedText(const CallRecord& call);
 // The whole row of an ended call: frame side, cleaned name, city, speed ("????" without one),
 // messages, uploads and downloads right-aligned in 3 (a wider count is written whole), logon
 // time, then by call.ending the logoff time and the "(d/c)" mark where due, and the right side.
-// Reuses the capacity of *row.
+// In rowText every byte of the city and the speed below 32, 127 or "@" is a blank, so that no
+// escape sequence, line end or host code ("@0C@", "@PAUSE@") a caller registered reaches the
+// board's callers; the screen echo shows them as taken. Reuses the capacity of *row.
 void MakeRowTexts(const CallRecord& call, const RowStyle& style, RowTexts* row);
 
 }  // namespace vesperton

@@ -131,5 +131,33 @@ TEST(RowText, CountsFillTheirColumnAndWiderOnesAreWrittenWhole) {
   EXPECT_EQ(row.rowText.size(), 116u);
 }
 
+TEST(RowText, ControlBytesAndAtSignsOfCityAndSpeedAreBlanksInTheBulletinOnly) {
+  struct Case {
+    std::string city;
+    std::string speed;
+    std::string bulletinCity;   // 22 bytes
+    std::string bulletinSpeed;  // 5 bytes
+  } cases[] = {
+      {"\x1B[2J TOWN", "2400", " [2J TOWN" + Blanks(13), "2400 "},
+      {"A\nB\rC\tD\x7F", "\x1B[0m", "A B C D " + Blanks(14), " [0m "},
+      {"@0C@RED@PAUSE@", "@", " 0C RED PAUSE " + Blanks(8), "     "},
+      {std::string("X\0Y", 3), "\x01\x1F", "X Y" + Blanks(19), "     "},
+      {"\x80\xFF\x20~", "96\xC4", "\x80\xFF ~" + Blanks(18), "96\xC4  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ReadableBytes(c.city) + " / " + ReadableBytes(c.speed));
+    CallRecord call = SmithCall();
+    call.callerCity = c.city;
+    call.connectSpeed = c.speed;
+    RowTexts row = BuildRow(call, RowStyle{}, CallEnding::LoggedOff, "14:37");
+    EXPECT_EQ(ReadableBytes(row.rowText.substr(36, 22)), ReadableBytes(c.bulletinCity));
+    EXPECT_EQ(ReadableBytes(row.rowText.substr(62, 5)), ReadableBytes(c.bulletinSpeed));
+    EXPECT_EQ(row.rowText.size(), 115u);
+    // The status screen shows what the log holds, as glyphs.
+    EXPECT_EQ(ReadableBytes(row.rowScreenText.substr(22, c.city.size())), ReadableBytes(c.city));
+    EXPECT_EQ(ReadableBytes(row.rowScreenText.substr(44, c.speed.size())), ReadableBytes(c.speed));
+  }
+}
+
 }  // namespace
 }  // namespace vesperton

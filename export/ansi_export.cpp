@@ -14,10 +14,16 @@ constexpr std::string_view kReset = "\x1b[0m";
 // PC colour number to ANSI colour number: the two palettes order blue and red the other way.
 constexpr int kAnsiColourOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// A character field: the text cut to `width`, blanks after it.
+// A byte another board's bulletin may hold that would drive the terminal showing the file:
+// a control code (below 0x20) or DEL. The ANSI file carries "?" in its place.
+char Shown(std::uint8_t byte) {
+  return byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+}
+
+// A character field: the text cut to `width`, control bytes shown as "?", blanks after it.
 void AppendField(std::string_view text, std::size_t width, std::string* out) {
   const std::string_view kept = text.substr(0, width);
-  out->append(kept);
+  for (char c : kept) out->push_back(Shown(static_cast<std::uint8_t>(c)));
   out->append(width - kept.size(), ' ');
 }
 
@@ -79,7 +85,7 @@ std::string ExportAnsi(std::string_view bulletin, const SauceFields& sauce) {
       out += "\r\n";
       at += byte == '\n' ? 1 : 2;
     } else {
-      out.push_back(byte < 0x20 ? '?' : static_cast<char>(byte));
+      out.push_back(Shown(byte));
       at += 1;
     }
   }

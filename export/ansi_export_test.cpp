@@ -70,7 +70,7 @@ TEST(ExportAnsiTest, CodesBecomeSequencesPauseGoesControlsAreDefused) {
       {"@0D@\xC9\xCD\xBB\r\n@0E@\r\n@PAUSE@\r\n",
        "\x1b[0;1;35;40m\xC9\xCD\xBB\r\n\x1b[0;1;33;40m\r\n\r\n\x1b[0m", 3},
       {"a\nb", "a\r\nb\x1b[0m", 2},
-      {"@0A@\xB0\xDB\xFE\x7F", "\x1b[0;1;32;40m\xB0\xDB\xFE\x7F\x1b[0m", 1},
+      {"@0A@\xB0\xDB\xFE\x7F", "\x1b[0;1;32;40m\xB0\xDB\xFE?\x1b[0m", 1},  // DEL too
       {"\x1b[2J\x1A\rX\a", "?[2J??X?\x1b[0m", 1},
       {"@0G@ @pause@", "@0G@ @pause@\x1b[0m", 1},
       {"", "\x1b[0m", 0},
@@ -86,6 +86,17 @@ TEST(ExportAnsiTest, CodesBecomeSequencesPauseGoesControlsAreDefused) {
               SauceRecord(sauce, static_cast<std::uint32_t>(c.body.size()), 80,
                           static_cast<std::uint16_t>(c.lines)));
   }
+}
+
+// The title comes from the bulletin, which may be another board's: its control bytes are
+// defused as in the body. Bytes from 0x80 up are code page 437 letters and stay.
+TEST(ExportAnsiTest, ControlBytesInSauceTextsBecomeQuestionMarks) {
+  const SauceFields sauce{"A\x1b[2J\x7F\r\x80", "B\x07", "\x1A\nC", {2024, 3, 14}};
+  const std::string record = SauceRecord(sauce, 0, 80, 1);
+  ASSERT_EQ(record.size(), 128u);
+  EXPECT_EQ(ReadableBytes(record.substr(7, 35)), ReadableBytes("A?[2J??\x80" + std::string(27, ' ')));
+  EXPECT_EQ(record.substr(42, 20), "B?" + std::string(18, ' '));
+  EXPECT_EQ(record.substr(62, 20), "??C" + std::string(17, ' '));
 }
 
 // A terminal that knows only what ANSI art viewers know reads the export back: every cell of the

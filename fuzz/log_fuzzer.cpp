@@ -142,16 +142,24 @@ void CheckOwnFramedLine(std::string_view line, bool fieldsFit) {
   if (fieldsFit) Require(DisplayWidth(line) == kFramedWidth);
 }
 
-// A call row: fixed-width fields whose bytes may come straight from the log (city, speed,
-// times), so they are skipped by length instead of being searched for codes. Returns the width
-// of its three count columns; with 9 the row is 79 columns wide.
+// A caller's own text in a row carries no control byte and no "@" that could start a host code.
+void RequireNoCallerCodes(std::string_view field) {
+  for (char c : field) {
+    const auto byte = static_cast<unsigned char>(c);
+    Require(byte >= 0x20 && byte != 0x7F && byte != '@');
+  }
+}
+
+// A call row: fixed-width fields whose bytes come from the log (city, speed, times), so they are
+// taken by length instead of being searched for codes. Returns the width of its three count
+// columns; with 9 the row is 79 columns wide.
 std::size_t CheckRow(BulletinShape& shape) {
   shape.Expect("@0D@\xBA @0A@");
   for (char c : shape.Take(22)) Require(c == ' ' || (c >= 'A' && c <= 'Z'));
   shape.Expect("@0B@");
-  shape.Take(22);  // city
+  RequireNoCallerCodes(shape.Take(22));  // city
   shape.Expect("@0F@");
-  shape.Take(5);  // speed
+  RequireNoCallerCodes(shape.Take(5));  // speed
   shape.Expect("@0B@");
   std::size_t countWidth = shape.CountColumn();
   shape.Expect("@0A@");

@@ -5,6 +5,7 @@
 
 #include "history/history_report.h"
 #include "export/html_export.h"
+#include "text/cp437.h"
 
 namespace vesperton {
 namespace {
@@ -145,7 +146,7 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
       "<h2>Connect speeds</h2>\n<table>\n<tr><th class=\"name\">Speed</th><th>Calls</th>"
       "</tr>\n";
   for (const auto& [speed, count] : Largest(history.callsBySpeed, history.callsBySpeed.size())) {
-    page += "<tr>" + Cell(speed, true) + Cell(std::to_string(count)) + "</tr>\n";
+    page += "<tr>" + Cell(Cp437ToUtf8(speed), true) + Cell(std::to_string(count)) + "</tr>\n";
   }
   page += "</table>\n";
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bulletin/summary.h"
+#include "text/cp437.h"
 #include "text/number_text.h"
 
 namespace vesperton {
@@ -149,8 +150,12 @@ std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutes
   std::int64_t speeds = 0;
   for (const auto& [speed, calls] : history.callsBySpeed) speeds += calls;
   for (const auto& [speed, calls] : Largest(history.callsBySpeed, history.callsBySpeed.size())) {
-    out += "  " + Padded(speed, 6) + BlockBar(calls, speeds, kBarWidth / 2) +
-           RightAligned(calls, 7) + "  " + Percent(calls, speeds) + "\n";
+    // A speed is the log's own bytes: shown as their glyphs, so no control byte reaches the
+    // terminal, and padded by the glyphs' count.
+    out += "  " + Cp437ToUtf8(speed) +
+           std::string(6 - std::min<std::size_t>(speed.size(), 6), ' ') +
+           BlockBar(calls, speeds, kBarWidth / 2) + RightAligned(calls, 7) + "  " +
+           Percent(calls, speeds) + "\n";
   }
   return out;
 }

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos_names.h"
@@ -29,18 +32,33 @@ constexpr int kCreateAttempts = 100;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-// The file a symbolic link points to, when it exists; otherwise path itself.
-std::string ResolveLink(const std::string& path) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                       &std::free);
-  return resolved ? std::string(resolved.get()) : path;
+// As many as Linux follows in one path.
+constexpr int kMostLinks = 40;
+
+// The parts of path between its slashes, "." dropped, in order.
+std::deque<std::string> PartsOf(std::string_view path) {
+  std::deque<std::string> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+// A directory that holds no links so far, "" (the current one), "/" or ending in "/", one level
+// up: "a/b/" gives "a/", "" gives "../".
+std::string ParentOf(const std::string& directory) {
+  if (directory == "/") return directory;
+  if (directory.empty() || directory.ends_with("../")) return directory + "../";
+  return directory.substr(0, directory.rfind('/', directory.size() - 2) + 1);
 }
 
 // Where a target lives and what its temporary files are called.
 struct TemporaryNames {
-  explicit TemporaryNames(const std::string& target) : replaced(ResolveLink(target)) {
+  explicit TemporaryNames(const std::string& target) : replaced(target) {
     const std::size_t slash = replaced.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     directory = nameStart == 0 ? "./" : replaced.substr(0, nameStart);
@@ -59,7 +77,7 @@ struct TemporaryNames {
     return true;
   }
 
-  std::string replaced;   // the file replaced: the target with a symbolic link resolved
+  std::string replaced;   // the file replaced
   std::string directory;  // where it lives, ending in "/"
   std::string prefix;     // of its temporary files' names
 };
@@ -235,12 +253,71 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const std::string& path,
   return file;
 }
 
+std::string PosixFileSystem::FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                               std::error_code* error) {
+  refusedLink->clear();
+  error->clear();
+  // The way walked so far, free of links: "", "/" or ending in "/".
+  std::string walked = path.starts_with('/') ? "/" : "";
+  std::deque<std::string> ahead = PartsOf(path);
+  int linksFollowed = 0;
+  while (!ahead.empty()) {
+    const std::string part = std::move(ahead.front());
+    ahead.pop_front();
+    if (part == "..") {
+      walked = ParentOf(walked);
+      continue;
+    }
+    const std::string next = walked + part;
+    struct stat status;
+    if (::lstat(next.c_str(), &status) != 0) {
+      // Nothing more exists on the way to be a link; opening the rest says what is wrong.
+      walked = next;
+      for (const std::string& missing : ahead) walked += "/" + missing;
+      return walked;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      walked = ahead.empty() ? next : next + "/";
+      continue;
+    }
+    struct stat holder;
+    const bool holderKnown = ::stat(walked.empty() ? "." : walked.c_str(), &holder) == 0;
+    if (status.st_uid != ::geteuid() && !(holderKnown && status.st_uid == holder.st_uid)) {
+      *refusedLink = next;
+      return {};
+    }
+    // Some file systems give a link's size as 0.
+    std::string target(std::max<std::size_t>(status.st_size, PATH_MAX) + 1, '\0');
+    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+    if (++linksFollowed > kMostLinks || length < 0 ||
+        static_cast<std::size_t>(length) >= target.size()) {
+      // Changed under our feet, or a loop: either way not a way to a file.
+      *error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      return {};
+    }
+    target.resize(static_cast<std::size_t>(length));
+    if (target.starts_with('/')) walked = "/";
+    std::deque<std::string> leadsTo = PartsOf(target);
+    ahead.insert(ahead.begin(), leadsTo.begin(), leadsTo.end());
+  }
+  if (walked.size() > 1 && walked.ends_with('/')) walked.pop_back();
+  return walked.empty() ? "." : walked;
+}
+
+bool PosixFileSystem::SameFile(const std::string& path, const std::string& other) {
+  struct stat one;
+  struct stat two;
+  return ::stat(path.c_str(), &one) == 0 && ::stat(other.c_str(), &two) == 0 &&
+         one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::string& target,
                                                                    std::error_code* error) {
   const TemporaryNames names(target);
   mode_t mode;
   struct stat status;
-  if (::stat(names.replaced.c_str(), &status) == 0) {
+  const bool found = ::lstat(names.replaced.c_str(), &status) == 0;
+  if (found && !S_ISLNK(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) {
       *error = std::make_error_code(std::errc::is_a_directory);
       return nullptr;
@@ -250,8 +327,8 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::st
       *error = std::make_error_code(std::errc::operation_not_permitted);
       return nullptr;
     }
-    mode = status.st_mode & 07777;
-  } else if (errno == ENOENT) {
+    mode = status.st_mode & 0777;  // never setuid, setgid or sticky
+  } else if (found || errno == ENOENT) {
     mode = NewFileMode();  // a missing directory shows when the file is created
   } else {
     *error = LastError();

@@ -27,6 +27,9 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(WriteFunction writeFunction = nullptr);
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
+  std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                 std::error_code* error) override;
+  bool SameFile(const std::string& path, const std::string& other) override;
   std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
                                                     std::error_code* error) override;
   std::vector<std::string> LeftoverReplacements(const std::string& target,

@@ -65,6 +65,44 @@ class PosixFileSystemTest : public testing::Test {
   const std::string dir_ = scratch_.path().string() + "/";
 };
 
+// The running user's own links, chained, relative and absolute, lead to one path without links.
+TEST_F(PosixFileSystemTest, OwnLinksAreFollowedToAPathWithoutLinks) {
+  fs::create_directories(dir_ + "real/news");
+  fs::create_symlink("real/news", dir_ + "news");             // relative, to a directory
+  fs::create_symlink(dir_ + "news", dir_ + "again");           // absolute, to a link
+  fs::create_symlink("../news/FINAL.BBS", dir_ + "real/news/BULL5.BBS");  // via ".."
+  fs::create_symlink("loop", dir_ + "loop");
+  const struct {
+    std::string path;
+    std::string expected;  // "" for the loop
+  } cases[] = {
+      {dir_ + "news/BULL5.BBS", dir_ + "real/news/FINAL.BBS"},
+      {dir_ + "again/BULL5.BBS", dir_ + "real/news/FINAL.BBS"},
+      {dir_ + "again/NEW.BBS", dir_ + "real/news/NEW.BBS"},  // a file yet to be made
+      {dir_ + "./real/../news/missing/X.BBS", dir_ + "real/news/missing/X.BBS"},
+      {dir_ + "loop", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string refused = "x";
+    std::error_code error;
+    EXPECT_EQ(files_.FollowTrustedLinks(c.path, &refused, &error), c.expected);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(error == std::errc::too_many_symbolic_link_levels, c.expected.empty());
+  }
+}
+
+TEST_F(PosixFileSystemTest, SameFileIsTheSameFileOnTheDiskWhateverItsName) {
+  WriteFile("LOG", "log");
+  WriteFile("OTHER", "log");
+  fs::create_hard_link(dir_ + "LOG", dir_ + "HARD");
+  fs::create_symlink("LOG", dir_ + "SOFT");
+  EXPECT_TRUE(files_.SameFile(dir_ + "HARD", dir_ + "LOG"));
+  EXPECT_TRUE(files_.SameFile(dir_ + "SOFT", dir_ + "LOG"));
+  EXPECT_FALSE(files_.SameFile(dir_ + "OTHER", dir_ + "LOG"));
+  EXPECT_FALSE(files_.SameFile(dir_ + "MISSING", dir_ + "MISSING"));
+}
+
 TEST_F(PosixFileSystemTest, LeftoversAreOnlyTheTemporaryNamesOfThatBulletin) {
   for (const char* name : {".BULL5.BBS.a1B2c3", ".BULL5.BBS.ZZZZZZ", ".BULL5.BBS.a1B2c",
                            ".BULL5.BBS.a1B2c3d", ".BULL5.BBS.a1B2c!", ".BULL5.BBS.a1-2c3",

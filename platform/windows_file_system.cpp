@@ -226,6 +226,43 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenInput(const std::string& path,
   return std::make_unique<WindowsInputFile>(handle);
 }
 
+// Who made a reparse point (a symbolic link or a junction) is not worth asking the system here:
+// a board's bulletin has no need of one, so none on the way is followed.
+std::string WindowsFileSystem::FollowTrustedLinks(const std::string& path,
+                                                  std::string* refusedLink,
+                                                  std::error_code* error) {
+  refusedLink->clear();
+  error->clear();
+  for (std::size_t end = path.find_first_of("/\\"); ; end = path.find_first_of("/\\", end + 1)) {
+    const std::string part = path.substr(0, end);
+    const DWORD attributes = part.empty() ? INVALID_FILE_ATTRIBUTES
+                                          : GetFileAttributesA(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      *refusedLink = part;
+      return {};
+    }
+    if (end == std::string::npos) return path;
+  }
+}
+
+bool WindowsFileSystem::SameFile(const std::string& path, const std::string& other) {
+  BY_HANDLE_FILE_INFORMATION identity[2];
+  const std::string* paths[2] = {&path, &other};
+  for (int i = 0; i < 2; ++i) {
+    const HANDLE handle =
+        CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, &identity[i]) != 0;
+    CloseHandle(handle);
+    if (!known) return false;
+  }
+  return identity[0].dwVolumeSerialNumber == identity[1].dwVolumeSerialNumber &&
+         identity[0].nFileIndexHigh == identity[1].nFileIndexHigh &&
+         identity[0].nFileIndexLow == identity[1].nFileIndexLow;
+}
+
 std::unique_ptr<ReplacementFile> WindowsFileSystem::BeginReplacement(const std::string& target,
                                                                      std::error_code* error) {
   if (HoldsNul(target)) {

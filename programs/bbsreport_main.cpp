@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
 #include "platform/stop_signal.h"
+#include "platform/standard_descriptors.h"
 #include "platform/system_clock.h"
 #include "history/call_history.h"
 #include "history/history_html.h"
@@ -37,8 +39,21 @@ constexpr std::string_view kCopyright = "Copyright (C) 2026, The Vesperton Team"
 constexpr int kDefaultDays = 30;
 constexpr int kLongestRange = 100 * 365;  // two-digit years repeat after a century
 
+// The years a date of the report is written in: four digits, and no year 0.
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+
+bool InWrittenYears(CalendarDate date) {
+  return date.year >= kFirstYear && date.year <= kLastYear;
+}
+
 std::string CheckDate(std::string_view option, std::string_view value) {
-  if (vesperton::ParseIsoDate(value)) return "";
+  const std::optional<CalendarDate> date = vesperton::ParseIsoDate(value);
+  if (date && InWrittenYears(*date)) return "";
+  if (date) {
+    return std::string(option) + " wants a day of the years 1 to 9999, not '" +
+           std::string(value) + "'";
+  }
   return std::string(option) + " wants a day written YYYY-MM-DD, not '" + std::string(value) +
          "'";
 }
@@ -113,9 +128,9 @@ int UsageError(const std::string& error) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, once its standard descriptors are sure to be open; main stops it on running out
+// of memory.
+int Run(int argc, char** argv) {
   const vesperton::ParsedArguments parsed =
       vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
   if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
@@ -135,6 +150,15 @@ int main(int argc, char** argv) {
       arguments.to.value_or(arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
                                            : vesperton::AddDays(today, -1));
   const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
+  // Given days are in those years already; a day counted from one of them may not be.
+  if (!InWrittenYears(to)) {
+    return UsageError("the 30 days from --from " + vesperton::IsoDate(from) +
+                      " would end past the year 9999; give --to as well");
+  }
+  if (!InWrittenYears(from)) {
+    return UsageError("the 30 days up to --to " + vesperton::IsoDate(to) +
+                      " would start before the year 1; give --from as well");
+  }
   const int days = vesperton::DaysBetween(from, to) + 1;
   if (days < 1 || days > kLongestRange) {
     return UsageError("the range from --from to --to must run forward and span at most " +
@@ -173,4 +197,16 @@ int main(int argc, char** argv) {
   }
   if (logWarning) std::fprintf(stderr, "%s\n", logWarning->c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesperton::OpenNullOnClosedStandardDescriptors();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("bbsreport: Out of memory\n", stderr);
+    return 1;
+  }
 }

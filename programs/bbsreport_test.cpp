@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,48 @@ TEST_F(BbsreportTest, LineThatNeverEndsTakesLittleMemory) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const long peakKib = std::stol(board_.ReadFile(".peak"));
   EXPECT_LT(peakKib, 64 << 10);
+}
+
+// Dates are written with four-digit years: a range, given or counted from one end, stays within
+// the years 1 to 9999.
+TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
+  board_.WriteFile("ACTIVITY.LOG", "");
+  const std::string tryHelp = "Try 'bbsreport --help' for more information.\n";
+  const struct {
+    std::string arguments;
+    std::string err;  // "" for a report
+  } cases[] = {
+      {"--from 0000-12-31 --to 0001-01-01",
+       "bbsreport: --from wants a day of the years 1 to 9999, not '0000-12-31'\n" + tryHelp},
+      {"--to 0000-02-29",
+       "bbsreport: --to wants a day of the years 1 to 9999, not '0000-02-29'\n" + tryHelp},
+      {"--from 9999-12-03",
+       "bbsreport: the 30 days from --from 9999-12-03 would end past the year 9999; give --to as "
+       "well\n" +
+           tryHelp},
+      {"--to 0001-01-29",
+       "bbsreport: the 30 days up to --to 0001-01-29 would start before the year 1; give --from as "
+       "well\n" +
+           tryHelp},
+      {"--from 9999-12-02 --csv", ""},  // ends on 9999-12-31
+      {"--to 0001-01-30 --csv", ""},    // starts on 0001-01-01
+      {"--from 0001-01-01 --to 0001-01-02 --csv", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ReportRun run = Run(c.arguments);
+    EXPECT_EQ(run.err, c.err);
+    if (c.err.empty()) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out.find("10000-"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("\n0000-"), std::string::npos) << run.out;
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'),
+                c.arguments.starts_with("--from 0001") ? 3 : 31);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "base/stop_request.h"
 #include "cli/option_parser.h"
 #include "platform/console_mode.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stop_signal.h"
 #include "export/ansi_export.h"
 #include "export/bulletin_cells.h"
@@ -136,9 +138,9 @@ std::string Exported(const Arguments& arguments, const std::string& bulletin) {
   return vesperton::ExportText(bulletin);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program, once its standard descriptors are sure to be open; main stops it on running out
+// of memory.
+int Run(int argc, char** argv) {
   const vesperton::ParsedArguments parsed =
       vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
   if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
@@ -171,4 +173,16 @@ int main(int argc, char** argv) {
   if (vesperton::ShowBulletin(bulletin, mode, /*inFd=*/0, /*outFd=*/1)) return 0;
   const int stopSignal = vesperton::PendingStopSignal();
   return stopSignal != 0 ? 128 + stopSignal : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesperton::OpenNullOnClosedStandardDescriptors();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("bbsview: Out of memory\n", stderr);
+    return 1;
+  }
 }

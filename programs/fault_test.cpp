@@ -493,7 +493,8 @@ TEST(BadInput, AnyLogBytesGiveAWellFormedBulletin) {
                   AllBytesFrom(0x1B, 0xFF),
               logoff}) +
            "\x1a" + LogOf({"------------------------------", logon, logoff}),
-       {"@0D@\xBA @0A@JOHN SMITH            @0B@\x80\xFE\xFF@0C@\x7F              @0F@2400 "
+       // In the city, "@" and DEL are blanks; bytes from 0x80 up stay.
+       {"@0D@\xBA @0A@JOHN SMITH            @0B@\x80\xFE\xFF 0C                @0F@2400 "
         "@0B@  1@0A@  0@0E@  0@0F@ 14:05 14:37@0D@      \xBA"},
        "  32"},
       // The end mark cuts the logoff line short: it still ends the call, with no minutes.

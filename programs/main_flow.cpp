@@ -94,7 +94,7 @@ class MainFlow {
     LineReader log = LineReader::Open(environment_.files, logPath, std::string(kLogName),
                                       environment_.readAheadThreads);
     std::string shownName = settings_.bulletinBaseName + ".BBS";
-    BulletinWriter file(environment_.files, PathOf(shownName), shownName);
+    BulletinWriter file(environment_.files, PathOf(shownName), shownName, logPath);
     screen_.Pause(variant_.pauseAfterOpening);
     BulletinComposer bulletin(variant_.bulletin, file);
     screen_.ShowStatus("Parsing LOG for " + dates_.dash);

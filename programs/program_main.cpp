@@ -10,6 +10,7 @@
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_display.h"
@@ -96,6 +97,7 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
 }  // namespace
 
 int ProgramMain(const Variant& variant, int argc, char** argv) {
+  OpenNullOnClosedStandardDescriptors();
   const ProgramOptions options = ReadProgramOptions(argc, argv);
   switch (options.action) {
     case CommandLineAction::ShowHelp:

@@ -64,6 +64,13 @@ class FaultyFileSystem : public FileSystem {
   std::vector<std::string> LeftoverReplacements(const std::string& target,
                                                 std::error_code* error) override;
   std::error_code RemoveLeftover(const std::string& path) override;
+  std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                 std::error_code* error) override {
+    return real_.FollowTrustedLinks(path, refusedLink, error);
+  }
+  bool SameFile(const std::string& path, const std::string& other) override {
+    return real_.SameFile(path, other);
+  }
   bool Exists(const std::string& name) override { return real_.Exists(name); }
   std::string ResolveIgnoringCase(const std::string& path) override {
     return real_.ResolveIgnoringCase(path);

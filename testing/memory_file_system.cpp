@@ -149,26 +149,26 @@ void MemoryFileSystem::AppendToFile(const std::string& path, const std::string& 
 
 void MemoryFileSystem::AddDirectory(const std::string& path) {
   Entry entry;
-  entry.kind = Kind::kDirectory;
+  entry.kind = Kind::Directory;
   AddEntry(path, std::move(entry));
 }
 
 void MemoryFileSystem::AddDevice(const std::string& path) {
   Entry entry;
-  entry.kind = Kind::kDevice;
+  entry.kind = Kind::Device;
   AddEntry(path, std::move(entry));
 }
 
 void MemoryFileSystem::AddPipe(const std::string& path, const std::string& bytes) {
   Entry entry;
-  entry.kind = Kind::kPipe;
+  entry.kind = Kind::Pipe;
   *entry.bytes = bytes;
   AddEntry(path, std::move(entry));
 }
 
 std::optional<std::string> MemoryFileSystem::FileBytes(const std::string& path) const {
   const Entry* entry = Find(path);
-  if (entry == nullptr || entry->kind != Kind::kFile) return std::nullopt;
+  if (entry == nullptr || entry->kind != Kind::File) return std::nullopt;
   return *entry->bytes;
 }
 
@@ -200,7 +200,7 @@ std::error_code MemoryFileSystem::DirectoryError(const std::string& path) const 
   if (parent.empty()) return {};
   const Entry* directory = Find(parent);
   if (directory == nullptr) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (directory->kind != Kind::kDirectory) return std::make_error_code(std::errc::not_a_directory);
+  if (directory->kind != Kind::Directory) return std::make_error_code(std::errc::not_a_directory);
   return {};
 }
 
@@ -211,13 +211,13 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& path,
   if (entry == nullptr) {
     *error = DirectoryError(path);
     if (!*error) *error = std::make_error_code(std::errc::no_such_file_or_directory);
-  } else if (entry->kind == Kind::kDirectory) {
+  } else if (entry->kind == Kind::Directory) {
     *error = std::make_error_code(std::errc::is_a_directory);
-  } else if (entry->kind == Kind::kDevice) {
+  } else if (entry->kind == Kind::Device) {
     *error = std::make_error_code(std::errc::no_such_device);
   } else {
     error->clear();
-    return std::make_unique<MemoryInputFile>(entry->bytes, entry->kind == Kind::kFile);
+    return std::make_unique<MemoryInputFile>(entry->bytes, entry->kind == Kind::File);
   }
   return nullptr;
 }
@@ -226,7 +226,7 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacement(const std::s
                                                                     std::error_code* error) {
   if ((*error = NameError(target))) return nullptr;
   if (const Entry* entry = Find(target)) {
-    if (entry->kind == Kind::kDirectory) {
+    if (entry->kind == Kind::Directory) {
       *error = std::make_error_code(std::errc::is_a_directory);
       return nullptr;
     }
@@ -266,10 +266,21 @@ std::vector<std::string> MemoryFileSystem::LeftoverReplacements(const std::strin
 std::error_code MemoryFileSystem::RemoveLeftover(const std::string& path) {
   const Entry* entry = Find(path);
   if (entry == nullptr) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (entry->kind != Kind::kFile) return std::make_error_code(std::errc::invalid_argument);
+  if (entry->kind != Kind::File) return std::make_error_code(std::errc::invalid_argument);
   if (entry->held) return std::make_error_code(std::errc::device_or_resource_busy);
   entries_.erase(path);
   return {};
+}
+
+std::string MemoryFileSystem::FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                                 std::error_code* error) {
+  refusedLink->clear();
+  *error = std::error_code();
+  return path;
+}
+
+bool MemoryFileSystem::SameFile(const std::string& path, const std::string& other) {
+  return path == other && Find(path) != nullptr;
 }
 
 bool MemoryFileSystem::Exists(const std::string& name) {

@@ -42,6 +42,10 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Paths() const;
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
+  // There are no links here: every path leads where it says.
+  std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
+                                 std::error_code* error) override;
+  bool SameFile(const std::string& path, const std::string& other) override;
   std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
                                                     std::error_code* error) override;
   std::vector<std::string> LeftoverReplacements(const std::string& target,
@@ -53,9 +57,9 @@ class MemoryFileSystem : public FileSystem {
  private:
   friend class MemoryReplacementFile;
 
-  enum class Kind { kFile, kDirectory, kDevice, kPipe };
+  enum class Kind { File, Directory, Device, Pipe };
   struct Entry {
-    Kind kind = Kind::kFile;
+    Kind kind = Kind::File;
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
     bool readOnly = false;
     bool held = false;  // a temporary file a replacement still has open
