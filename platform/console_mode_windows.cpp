@@ -134,7 +134,13 @@ ConsoleMode ConsoleMode::Detect() {
   } else if (outputIsConsole && term == nullptr) {
     term = "windows-console";
   }
-  return Decide(inputIsConsole, outputIsConsole, term, std::getenv("NO_COLOR"));
+  ConsoleMode mode = Decide(inputIsConsole, outputIsConsole, term, std::getenv("NO_COLOR"));
+  if (outputIsConsole) {
+    const TerminalSize size = MeasureTerminal(_fileno(stdout));
+    mode.columns = size.columns;
+    mode.rows = size.rows;
+  }
+  return mode;
 }
 
 int WaitForKey(int inputFd) {
