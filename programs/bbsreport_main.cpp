@@ -1,4 +1,5 @@
-// bbsreport [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--minutes-available N] [--html | --csv]
+// bbsreport [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--minutes-available N] [--title TEXT]
+//           [--html | --csv]
 // Run in the board's directory: reads ACTIVITY.LOG once and reports the calls of a range of
 // days (the 30 days before today unless told otherwise) with the figures the previous-day
 // bulletins give for each day, the busiest hours, the callers with most calls, how calls ended
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/calendar_date.h"
 #include "base/stop_error.h"
@@ -23,6 +25,7 @@
 #include "history/call_history.h"
 #include "history/history_html.h"
 #include "history/history_report.h"
+#include "scan/log_survey.h"
 
 namespace {
 
@@ -63,15 +66,18 @@ constexpr vesperton::OptionSpec kOptionSpecs[] = {
      }},
     {"--html", "", "write the report as a web page"},
     {"--csv", "", "write the report as CSV, one line a day"},
+    {"--title", "TEXT", "the board's name, at the head of the terminal report and the web page"},
 };
 
 std::string HelpText() {
   return "Usage: bbsreport [OPTION]...\n"
          "Run in the board's directory. Reports the calls in ACTIVITY.LOG, day by day, from\n"
-         "--from to --to (default: the 30 days before today), with the figures the\n"
-         "previous-day bulletins give for each day, the busiest hours, the callers with most\n"
-         "calls, how calls ended and the connect speeds: as a summary for the terminal, a web\n"
-         "page (--html) or CSV (--csv), on standard output.\n"
+         "--from to --to (default: the 30 days before today; a range that reaches past today\n"
+         "ends at today), with the figures the previous-day bulletins give for each day, the\n"
+         "busiest hours, the callers with most calls, how calls ended and the connect speeds:\n"
+         "as a summary for the terminal, a web page (--html) or CSV (--csv), on standard\n"
+         "output. Warnings about the log (line ends, days it does not cover) follow on\n"
+         "standard error.\n"
          "\nOptions:\n" +
          vesperton::DescribeOptions(kOptionSpecs, "end of the options") +
          "\nExit status: 0 when done, 1 when ACTIVITY.LOG is missing or cannot be read,\n"
@@ -85,6 +91,7 @@ struct Arguments {
   std::optional<CalendarDate> to;
   std::int32_t minutesAvailable = 1440;
   Output output = Output::kTerminal;
+  std::string title;
 };
 
 // Fills arguments from the parsed command line; "" or what is wrong, naming the option.
@@ -101,6 +108,7 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
   if (const vesperton::GivenOption* to = parsed.Last("--to")) {
     arguments->to = vesperton::ParseIsoDate(to->value);
   }
+  if (const vesperton::GivenOption* title = parsed.Last("--title")) arguments->title = title->value;
   if (const vesperton::GivenOption* minutes = parsed.Last("--minutes-available")) {
     arguments->minutesAvailable = *ParseMinutes(minutes->value);
   }
@@ -130,9 +138,11 @@ int main(int argc, char** argv) {
   }
   vesperton::SystemClock clock;
   const CalendarDate today = clock.Today();
-  const CalendarDate to =
+  CalendarDate to =
       arguments.to.value_or(arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
                                            : vesperton::AddDays(today, -1));
+  // No log holds a day to come: a range reaching past today ends at today.
+  if (vesperton::DaysBetween(today, to) > 0) to = today;
   const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
   const int days = vesperton::DaysBetween(from, to) + 1;
   if (days < 1 || days > kLongestRange) {
@@ -147,15 +157,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string report;
+  std::vector<std::string> warnings;
   try {
     const vesperton::CallHistory history =
         vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to);
+    warnings = vesperton::LogSurveyWarnings(
+        history.survey, from, to,
+        to == today ? vesperton::ReportDayState::StillRunning : vesperton::ReportDayState::Over);
     switch (arguments.output) {
       case Output::kTerminal:
-        report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);
+        report =
+            vesperton::HistoryTerminalText(history, arguments.minutesAvailable, arguments.title);
         break;
       case Output::kHtml:
-        report = vesperton::HistoryHtml(history, arguments.minutesAvailable);
+        report = vesperton::HistoryHtml(history, arguments.minutesAvailable, arguments.title);
         break;
       case Output::kCsv:
         report = vesperton::HistoryCsv(history, arguments.minutesAvailable);
@@ -169,5 +184,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
+  for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
   return 0;
 }

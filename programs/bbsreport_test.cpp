@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testing/run_fixture.h"
 #include "testing/scratch_directory.h"
@@ -63,6 +66,75 @@ TEST_F(BbsreportTest, CsvOfTheRangeFromTheLogInTheBoardsDirectory) {
   EXPECT_NE(terminal.out.find("ANN"), std::string::npos);
   const ReportRun page = Run("--from 1991-12-31 --to 1991-12-31 --html");
   EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>")) << page.out;
+}
+
+std::string IsoToday(int daysLater = 0) {
+  std::time_t now = std::time(nullptr) + daysLater * 24 * 3600;
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+  return text;
+}
+
+TEST_F(BbsreportTest, RangePastTodayEndsAtToday) {
+  board_.WriteFile("ACTIVITY.LOG", "");
+  for (const std::string& arguments :
+       {"--from " + IsoToday(-3), "--from " + IsoToday(-3) + " --to " + IsoToday(400)}) {
+    SCOPED_TRACE(arguments);
+    const ReportRun run = Run(arguments + " --csv");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 4) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n" + IsoToday() + ",0,0,0,0.0,0,0,0,0\n")) << run.out;
+  }
+}
+
+TEST_F(BbsreportTest, TitleHeadsTheTerminalReportAndThePage) {
+  board_.WriteFile("ACTIVITY.LOG", "");
+  const ReportRun terminal = Run("--from 1991-12-31 --to 1991-12-31 --title 'Night Owl BBS'");
+  EXPECT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_TRUE(terminal.out.starts_with("Night Owl BBS\nCalls from 1991-12-31 to 1991-12-31"))
+      << terminal.out;
+  const ReportRun page = Run("--from 1991-12-31 --to 1991-12-31 --html --title 'Owls <&> Bats'");
+  EXPECT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<title>Owls &lt;&amp;&gt; Bats: Calls from 1991-12-31 to 1991-12-31"
+                          "</title>"),
+            std::string::npos)
+      << page.out.substr(0, 300);
+  EXPECT_NE(page.out.find("<h1>Owls &lt;&amp;&gt; Bats: Calls from 1991-12-31 to "
+                          "1991-12-31</h1>"),
+            std::string::npos);
+}
+
+TEST_F(BbsreportTest, WarningsAboutTheLogFollowTheReport) {
+  const std::vector<std::string> day = {
+      "10:00 ANN [1] - TOWN at 2400 12-31-91",
+      "10:30 Signed off. Logged: 30 with 1 call",
+  };
+  std::string unixLog = LogOf(day);
+  std::erase(unixLog, '\r');
+  struct Case {
+    std::string log;
+    std::string arguments;
+    std::string warnings;
+  } cases[] = {
+      {LogOf(day), "--from 1991-12-01 --to 1991-12-31", ""},
+      {LogOf(day), "--from 1992-02-01 --to 1992-02-29",
+       "warning: ACTIVITY.LOG's dated lines end on 12-31-91, before the report's first day "
+       "02-01-92\n"},
+      {LogOf(day), "--from 1990-12-01 --to 1990-12-31",
+       "warning: ACTIVITY.LOG's dated lines start on 12-31-91, after the report's last day "
+       "12-31-90\n"},
+      {unixLog, "--from 1991-12-01 --to 1991-12-31",
+       "warning: ACTIVITY.LOG holds line feeds but no carriage return, so it reads as one line: "
+       "its lines must end in CR LF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    board_.WriteFile("ACTIVITY.LOG", c.log);
+    const ReportRun run = Run(c.arguments + " --csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("date,")) << run.out;
+    EXPECT_EQ(run.err, c.warnings);
+  }
 }
 
 TEST_F(BbsreportTest, MissingLogAndWrongArgumentsFail) {
