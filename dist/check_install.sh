@@ -16,6 +16,7 @@ bin/bbsview
 bin/suncours
 bin/vesprton
 bin/vsprtnsm
+share/doc/vesperton/README
 share/doc/vesperton/examples/vesperton-bulletin.service
 share/doc/vesperton/examples/vesperton-bulletin.timer
 share/doc/vesperton/examples/vesperton.crontab
@@ -23,7 +24,8 @@ share/man/man1/bbsreport.1
 share/man/man1/bbsview.1
 share/man/man1/suncours.1
 share/man/man1/vesprton.1
-share/man/man1/vsprtnsm.1'
+share/man/man1/vsprtnsm.1
+share/man/man7/vesperton.7'
 installed=$(cd "$destdir$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [[ $installed != "$expected" ]]; then
   echo "installed files differ from the promised ones (< promised, > installed):"
