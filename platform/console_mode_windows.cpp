@@ -13,6 +13,7 @@
 
 #include "platform/console_mode.h"
 #include "platform/stop_signal_windows.h"
+#include "platform/terminal_display.h"
 
 namespace vesperton {
 namespace {
