@@ -40,13 +40,14 @@ windows_examples() {
 }
 
 # A page as plain text: without groff the page goes in as it is written. -c, -b and -u keep
-# grotty from drawing bold and underlining with backspaces or escape sequences.
+# grotty from drawing bold and underlining with backspaces or escape sequences; the glyphs it
+# still overstrikes in ASCII (a bullet is "+", backspace, "o") keep their last character.
 while IFS= read -r -d '' page; do
   file=$(basename "$page")
   name=${file%.*}
   {
     if command -v groff > /dev/null; then
-      groff -t -man -Tascii -P-c -P-b -P-u "$page" 2> /dev/null
+      groff -t -man -Tascii -P-c -P-b -P-u "$page" 2> /dev/null | sed $'s/.\b//g'
     else
       cat "$page"
     fi
