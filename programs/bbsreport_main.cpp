@@ -161,9 +161,14 @@ int main(int argc, char** argv) {
   try {
     const vesperton::CallHistory history =
         vesperton::ReadCallHistory(files, log, "ACTIVITY.LOG", from, to);
+    bool countedACall = false;
+    for (const vesperton::CallHistory::Day& day : history.days) {
+      countedACall = countedACall || day.totals.calls + day.totals.localLogins > 0;
+    }
     warnings = vesperton::LogSurveyWarnings(
         history.survey, from, to,
-        to == today ? vesperton::ReportDayState::StillRunning : vesperton::ReportDayState::Over);
+        to == today ? vesperton::ReportDayState::StillRunning : vesperton::ReportDayState::Over,
+        countedACall);
     switch (arguments.output) {
       case Output::kTerminal:
         report =

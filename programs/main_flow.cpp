@@ -134,7 +134,9 @@ class MainFlow {
         variant_.reportDay == ReportDay::Today && !environment_.reportDate
             ? ReportDayState::StillRunning
             : ReportDayState::Over;
-    for (std::string& warning : LogSurveyWarnings(survey, reportDay_, reportDay_, dayState)) {
+    const bool countedACall = scanner.totals().calls + scanner.totals().localLogins > 0;
+    for (std::string& warning :
+         LogSurveyWarnings(survey, reportDay_, reportDay_, dayState, countedACall)) {
       result_.warnings.push_back(std::move(warning));
     }
     if (variant_.signalWhenDone) screen_.SoundSignal();

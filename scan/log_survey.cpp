@@ -49,13 +49,15 @@ void LogSurvey::See(std::string_view line) {
 }
 
 std::vector<std::string> LogSurveyWarnings(const LogSurvey& survey, CalendarDate first,
-                                           CalendarDate last, ReportDayState lastDay) {
+                                           CalendarDate last, ReportDayState lastDay,
+                                           bool countedACall) {
   std::vector<std::string> warnings;
   if (survey.ReadAsOneLineOfLineFeeds()) {
     warnings.push_back(
         "warning: ACTIVITY.LOG holds line feeds but no carriage return, so it reads as one "
         "line: its lines must end in CR LF");
   }
+  if (countedACall) return warnings;
   const bool oneDay = first == last;
   const std::optional<CalendarDate> logFirst = ReadLogDate(survey.firstDate(), last);
   const std::optional<CalendarDate> logLast = ReadLogDate(survey.lastDate(), last);

@@ -41,10 +41,13 @@ enum class ReportDayState { Over, StillRunning };
 // The warning lines ("warning: ...", without a line end) the survey gives for a report of the
 // days from `first` to `last` (one day for a bulletin): a log of line feeds alone, and a report
 // that lies wholly before the first dated line or after the last one (a log rotated before the
-// nightly run, a --date with a wrong year). Two-digit years are taken in the century around
-// `last`. REQUIRES: first is not after last.
+// nightly run, a --date with a wrong year). A report that counted a call (`countedACall`: a
+// logon line of its days) lies within the log, whatever order its dated lines come in, and gets
+// no warning about its days. Two-digit years are taken in the century around `last`.
+// REQUIRES: first is not after last.
 std::vector<std::string> LogSurveyWarnings(const LogSurvey& survey, CalendarDate first,
-                                           CalendarDate last, ReportDayState lastDay);
+                                           CalendarDate last, ReportDayState lastDay,
+                                           bool countedACall);
 
 }  // namespace vesperton
 

@@ -12,7 +12,7 @@ std::vector<std::string> WarningsFor(const std::vector<std::string>& lines, Cale
                                      ReportDayState state = ReportDayState::Over) {
   LogSurvey survey;
   for (const std::string& line : lines) survey.See(line);
-  return LogSurveyWarnings(survey, day, day, state);
+  return LogSurveyWarnings(survey, day, day, state, /*countedACall=*/false);
 }
 
 const std::string kLogon30 = "14:05 JOHN SMITH [1] - SPRINGFIELD, IL at 2400 12-30-91";
@@ -80,8 +80,21 @@ TEST(LogSurveyWarnings, RangeWarnsOnlyWhenWhollyOutsideTheDatedLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last.month * 100 + c.last.day);
-    EXPECT_EQ(LogSurveyWarnings(survey, c.first, c.last, c.lastDay), c.expected);
+    EXPECT_EQ(LogSurveyWarnings(survey, c.first, c.last, c.lastDay, false), c.expected);
   }
+}
+
+// A log out of order (a restored piece appended, a clock set back) may start with a later day
+// than the report's; a call the report counted shows the log covers it.
+TEST(LogSurveyWarnings, ReportThatCountedACallLiesWithinTheLog) {
+  LogSurvey survey;
+  for (const std::string& line : {kLogon02, kLogon30, kLogoff}) survey.See(line);
+  const CalendarDate day{1991, 12, 30};
+  EXPECT_EQ(LogSurveyWarnings(survey, day, day, ReportDayState::Over, true),
+            std::vector<std::string>{});
+  EXPECT_EQ(LogSurveyWarnings(survey, day, day, ReportDayState::Over, false),
+            std::vector<std::string>{"warning: ACTIVITY.LOG's dated lines start on 01-02-92, "
+                                     "after the report day 12-30-91"});
 }
 
 TEST(LogSurveyWarnings, LineFeedsWithoutCarriageReturnReadAsOneLine) {
