@@ -21,6 +21,8 @@ struct ConsoleMode {
   bool FitsStatusScreen() const {
     return !outputIsTerminal || (columns >= 80 && rows >= 25);
   }
+  // Whether the programs draw their status screen, with its pauses and tones.
+  bool DrawsStatusScreen() const { return smartTerminal && FitsStatusScreen(); }
 
   // Looks at stdin, stdout (and its window's size), TERM and NO_COLOR.
   static ConsoleMode Detect();

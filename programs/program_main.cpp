@@ -48,7 +48,7 @@ std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode, bool quiet) {
 }
 
 std::unique_ptr<Speaker> MakeSpeaker(const ConsoleMode& mode) {
-  if (!mode.smartTerminal || !mode.FitsStatusScreen()) return std::make_unique<SilentSpeaker>();
+  if (!mode.DrawsStatusScreen()) return std::make_unique<SilentSpeaker>();
   return std::make_unique<BellSpeaker>();
 }
 
@@ -77,7 +77,7 @@ std::string Counted(std::int64_t count, const char* one, const char* many) {
 // After a normal run: the line that stays on a terminal once the status screen is gone, a
 // missing log on standard error (cron mails it, the journal keeps it), then the warnings.
 void ReportRunEnd(const RunResult& result, const ConsoleMode& mode) {
-  if (mode.smartTerminal && mode.FitsStatusScreen()) {
+  if (mode.DrawsStatusScreen()) {
     if (result.logFound) {
       std::printf("%s written: %s, %s used\n", result.bulletinName.c_str(),
                   Counted(result.calls, "call", "calls").c_str(),
