@@ -140,7 +140,7 @@ std::size_t LineCount(const std::vector<std::string>& pages) {
 
 // A bulletin taller than the window goes through the pager, all pages at once, as git shows a
 // long log. False when it did not (short enough, no pager, or the pager could not start).
-bool ShowThroughPager(const std::string& bulletin, const vesperton::ConsoleMode& mode) {
+bool ShownThroughPagerIfTall(const std::string& bulletin, const vesperton::ConsoleMode& mode) {
   if (!mode.smartTerminal || mode.rows <= 0) return false;
   const std::vector<std::string> pages = vesperton::RenderBulletinPages(bulletin, mode.colour);
   if (LineCount(pages) <= static_cast<std::size_t>(mode.rows)) return false;
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   // Ctrl-C during a "-- more --" wait must end the wait, not the process in raw mode.
   vesperton::InstallStopSignalHandlers();
   const vesperton::ConsoleMode mode = vesperton::ConsoleMode::Detect();
-  if (ShowThroughPager(bulletin, mode)) return 0;
+  if (ShownThroughPagerIfTall(bulletin, mode)) return 0;
   if (vesperton::ShowBulletin(bulletin, mode, /*inFd=*/0, /*outFd=*/1)) return 0;
   const int stopSignal = vesperton::PendingStopSignal();
   return stopSignal != 0 ? 128 + stopSignal : 1;
