@@ -77,9 +77,7 @@ TEST_F(EndToEnd, ExistingBulletinOfAnotherCaseIsReplacedInPlace) {
 }
 
 TEST_F(EndToEnd, MissingLogTouchesNothingAndExitsZero) {
-  const std::string warning = "warning: ACTIVITY.LOG not found! (in " +
-                              std::filesystem::canonical(board_.path()).string() +
-                              "; no bulletin was written)\n";
+  const std::string warning = "warning: ACTIVITY.LOG not found! No bulletin was written.\n";
   ProgramRun run = Run(kSuncours, "today", {1992, 3, 1});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("ACTIVITY.LOG not found!\n"), std::string::npos) << run.out;

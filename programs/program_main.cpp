@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "base/stop_error.h"
 #include "base/stop_request.h"
@@ -86,10 +84,7 @@ void ReportRunEnd(const RunResult& result, const ConsoleMode& mode) {
     std::fflush(stdout);
   }
   if (!result.logFound) {
-    std::error_code error;
-    const std::string directory = std::filesystem::current_path(error).string();
-    std::fprintf(stderr, "warning: ACTIVITY.LOG not found! (in %s; no bulletin was written)\n",
-                 directory.c_str());
+    std::fputs("warning: ACTIVITY.LOG not found! No bulletin was written.\n", stderr);
   }
   for (const std::string& warning : result.warnings) {
     std::fprintf(stderr, "%s\n", warning.c_str());

@@ -44,7 +44,7 @@ run_both() {
   for part in status out err; do
     if ! cmp -s "$work/$name/linux.$part" "$work/$name/windows.$part"; then
       echo "FAIL $name: the $part differs" >&2
-      diff <(cat -A "$work/$name/linux.$part") <(cat -A "$work/$name/windows.$part") | head -20 >&2
+      diff <(cat -A "$work/$name/linux.$part") <(cat -A "$work/$name/windows.$part") | head -20 >&2 || true
       differs=1
     fi
   done
