@@ -123,6 +123,9 @@ int UsageError(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for its side effect: on Windows standard output and standard error then take the
+  // bytes as they are, so that every line ends in LF alone there too.
+  (void)vesperton::ConsoleMode::Detect();
   const vesperton::ParsedArguments parsed =
       vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
   if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
   // No log holds a day to come: a range reaching past today ends at today.
   if (vesperton::DaysBetween(today, to) > 0) to = today;
   const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
+  if (vesperton::DaysBetween(today, from) > 0) {
+    return UsageError("the range starts after today: no log holds a day to come");
+  }
   const int days = vesperton::DaysBetween(from, to) + 1;
   if (days < 1 || days > kLongestRange) {
     return UsageError("the range from --from to --to must run forward and span at most " +

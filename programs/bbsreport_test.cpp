@@ -85,6 +85,11 @@ TEST_F(BbsreportTest, RangePastTodayEndsAtToday) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 4) << run.out;
     EXPECT_TRUE(run.out.ends_with("\n" + IsoToday() + ",0,0,0,0.0,0,0,0,0\n")) << run.out;
   }
+  const ReportRun future = Run("--from " + IsoToday(2) + " --csv");
+  EXPECT_EQ(future.status, 2);
+  EXPECT_EQ(future.err,
+            "bbsreport: the range starts after today: no log holds a day to come\n"
+            "Try 'bbsreport --help' for more information.\n");
 }
 
 TEST_F(BbsreportTest, TitleHeadsTheTerminalReportAndThePage) {

@@ -73,7 +73,8 @@ run_both default-range "$work/log1"
 run_both past-today "$work/log1" --from 1991-12-20 --csv
 tr -d '\r' < "$work/log1" > "$work/unix-log"
 run_both line-feeds-only "$work/unix-log" --csv
-run_both range-after-the-log "$work/log2" --from 1992-06-01 --to 1992-06-30 --csv
+run_both range-before-the-log "$work/log2" --from 1990-06-01 --to 1990-06-30 --csv
+run_both range-after-today "$work/log2" --from 1992-06-01 --to 1992-06-30 --csv
 run_both missing-log "" --csv
 run_both usage-error "$work/log1" --from 1992-02-30
 
