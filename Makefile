@@ -104,7 +104,7 @@ clean:
 # Wine server runs for the build too (scripts/wine_server.sh); ctest starts and stops its own.
 WINDOWS_BUILD ?= build-windows
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix WINEDEBUG=-all
-WINDOWS_PROGRAMS = vsprtnsm vesprton suncours bbsview
+WINDOWS_PROGRAMS = vsprtnsm vesprton suncours bbsview bbsreport
 WINDOWS_TEST_TIMEOUT ?= 300
 
 # Configured every time, as the native build is.
@@ -120,6 +120,8 @@ windows-test: windows build
 	$(WINE_ENV) bash scripts/wine_server.sh stop
 	bash scripts/run_tests.sh $(WINDOWS_BUILD) -j $(JOBS) --timeout $(WINDOWS_TEST_TIMEOUT)
 	$(WINE_ENV) VESPERTON_FAKETIME=$(FAKETIME_LIBRARY) bash scripts/windows_same_bulletins.sh \
+	  $(BUILD)/bin $(WINDOWS_BUILD)/bin
+	$(WINE_ENV) VESPERTON_FAKETIME=$(FAKETIME_LIBRARY) bash scripts/windows_same_reports.sh \
 	  $(BUILD)/bin $(WINDOWS_BUILD)/bin
 
 # A zip for the sysop of a Windows board: the programs, the manual pages as text, a README.

@@ -21,6 +21,7 @@ share/bash-completion/completions/bbsview -> vsprtnsm
 share/bash-completion/completions/suncours -> vsprtnsm
 share/bash-completion/completions/vesprton -> vsprtnsm
 share/bash-completion/completions/vsprtnsm
+share/doc/vesperton/README
 share/doc/vesperton/changelog.gz
 share/doc/vesperton/copyright
 share/doc/vesperton/examples/vesperton-bulletin.service
@@ -30,7 +31,8 @@ share/man/man1/bbsreport.1.gz
 share/man/man1/bbsview.1.gz
 share/man/man1/suncours.1.gz
 share/man/man1/vesprton.1.gz
-share/man/man1/vsprtnsm.1.gz'
+share/man/man1/vsprtnsm.1.gz
+share/man/man7/vesperton.7.gz'
 # Files as their paths, links as "path -> target".
 installed=$(cd "$destdir$prefix" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) \
   | LC_ALL=C sort)

@@ -39,9 +39,13 @@ _vesperton_bbsview() {
 
   case $prev in
     --author | --group) return ;;
+    --output)
+      _filedir
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
-    local options='--ansi --author --group --html --text --help --version'
+    local options='--ansi --author --group --html --text --output --help --version'
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
@@ -54,10 +58,10 @@ _vesperton_bbsreport() {
   _init_completion -s || return
 
   case $prev in
-    --from | --to | --minutes-available) return ;;
+    --from | --to | --minutes-available | --title) return ;;
   esac
   if [[ $cur == -* ]]; then
-    local options='--from --to --minutes-available --html --csv --help --version'
+    local options='--from --to --minutes-available --title --html --csv --help --version'
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   fi
 }

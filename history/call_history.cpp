@@ -66,6 +66,7 @@ void CallHistoryScan::KeepTotals(const OwnScan& own) {
 }
 
 void CallHistoryScan::Take(std::string_view line) {
+  history_.survey.See(line);
   StartOwnScans(line);
   anyDay_.Take(line);
   for (std::size_t i = 0; i < ownScans_.size();) {

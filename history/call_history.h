@@ -16,6 +16,7 @@
 #include "base/thread_starter.h"
 #include "scan/call_record.h"
 #include "scan/call_scanner.h"
+#include "scan/log_survey.h"
 #include "scan/report_dates.h"
 
 namespace vesperton {
@@ -33,6 +34,7 @@ struct CallHistory {
   std::map<std::string, std::int64_t> callsByCaller;  // by the name the rows show
   std::map<std::string, std::int64_t> callsBySpeed;   // "????" for a logon without speed
   std::array<std::int64_t, 3> callsByEnding{};        // by CallEnding
+  LogSurvey survey;  // the log as a whole: its line ends and the days its dated lines cover
 };
 
 // Reads the log once for every day of a range at the same time. The scan of a day runs the

@@ -76,15 +76,17 @@ std::string SvgBarChart(const std::vector<std::int64_t>& values,
   return svg + "</svg>\n";
 }
 
-std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable) {
+std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable,
+                        std::string_view title) {
   const std::string from = IsoDate(history.days.front().date);
   const std::string to = IsoDate(history.days.back().date);
+  const std::string titled = title.empty() ? "" : HtmlEscaped(title) + ": ";
   const DayTotals sum = RangeTotals(history);
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  page += "<title>Calls from " + from + " to " + to + "</title>\n<style>\n";
+  page += "<title>" + titled + "Calls from " + from + " to " + to + "</title>\n<style>\n";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n";
-  page += "<h1>Calls from " + from + " to " + to + "</h1>\n";
+  page += "<h1>" + titled + "Calls from " + from + " to " + to + "</h1>\n";
   page += "<p>" + std::to_string(sum.calls) + " calls, " + std::to_string(sum.localLogins) +
           " local log-ins, " + std::to_string(sum.minutesUsed) + " minutes used; " +
           std::to_string(sum.messagesPosted) + " messages posted, " +

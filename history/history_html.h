@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/call_history.h"
@@ -33,8 +34,10 @@ std::string SvgBarChart(const std::vector<std::int64_t>& values,
 
 // The report as one self-contained web page: the range's totals, SVG charts of calls per day,
 // minutes per day and calls by hour, the table of daily figures, the callers with most calls,
-// how the calls ended and the connect speeds.
-std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable);
+// how the calls ended and the connect speeds. A title (the board's name, UTF-8) heads the page
+// and names it: "Night Owl BBS: Calls from ...".
+std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable,
+                        std::string_view title = {});
 
 }  // namespace vesperton
 

@@ -95,8 +95,10 @@ std::string BlockBar(std::int64_t value, std::int64_t most, int width) {
   return bar;
 }
 
-std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutesAvailable) {
+std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutesAvailable,
+                                std::string_view title) {
   std::string out;
+  if (!title.empty()) out += std::string(title) + "\n";
   const DayTotals sum = RangeTotals(history);
   const std::int64_t days = static_cast<std::int64_t>(history.days.size());
   out += "Calls from " + IsoDate(history.days.front().date) + " to " +

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,10 @@ std::vector<std::pair<std::string, std::int64_t>> Largest(
 std::string BlockBar(std::int64_t value, std::int64_t most, int width);
 
 // The report for a terminal: the range's totals, a bar chart of calls per day and of calls by
-// hour, the callers with most calls, the endings of the calls and the connect speeds.
-std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutesAvailable);
+// hour, the callers with most calls, the endings of the calls and the connect speeds. A title
+// (the board's name) is the first line.
+std::string HistoryTerminalText(const CallHistory& history, std::int32_t minutesAvailable,
+                                std::string_view title = {});
 
 }  // namespace vesperton
 

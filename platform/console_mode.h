@@ -12,8 +12,19 @@ struct ConsoleMode {
   bool colour = false;         // a smart terminal and the user has not asked for NO_COLOR
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
+  // The window of the terminal on stdout in character cells; 0 without a terminal, 80 x 25
+  // when the terminal does not say.
+  int columns = 0;
+  int rows = 0;
 
-  // Looks at stdin, stdout, TERM and NO_COLOR.
+  // Whether the 80x25 status screen fits the window (or there is no terminal to ask).
+  bool FitsStatusScreen() const {
+    return !outputIsTerminal || (columns >= 80 && rows >= 25);
+  }
+  // Whether the programs draw their status screen, with its pauses and tones.
+  bool DrawsStatusScreen() const { return smartTerminal && FitsStatusScreen(); }
+
+  // Looks at stdin, stdout (and its window's size), TERM and NO_COLOR.
   static ConsoleMode Detect();
   // The rules behind Detect(): term and noColor are the variables' values, null when unset.
   static ConsoleMode Decide(bool inputIsTerminal, bool outputIsTerminal, const char* term,

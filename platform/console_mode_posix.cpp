@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/stop_request.h"
+#include "platform/terminal_display.h"
 
 namespace vesperton {
 namespace {
@@ -47,8 +48,14 @@ ssize_t WriteWithoutWaiting(int fd, std::string_view bytes) {
 }  // namespace
 
 ConsoleMode ConsoleMode::Detect() {
-  return Decide(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
-                std::getenv("NO_COLOR"));
+  ConsoleMode mode = Decide(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                            std::getenv("TERM"), std::getenv("NO_COLOR"));
+  if (mode.outputIsTerminal) {
+    const TerminalSize size = MeasureTerminal(STDOUT_FILENO);
+    mode.columns = size.columns;
+    mode.rows = size.rows;
+  }
+  return mode;
 }
 
 int WaitForKey(int inputFd) {

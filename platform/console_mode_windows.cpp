@@ -13,6 +13,7 @@
 
 #include "platform/console_mode.h"
 #include "platform/stop_signal_windows.h"
+#include "platform/terminal_display.h"
 
 namespace vesperton {
 namespace {
@@ -113,7 +114,13 @@ ConsoleMode ConsoleMode::Detect() {
   // with its cell calls, not escape sequences); TERM=dumb still asks for the plain transcript.
   const char* term = std::getenv("TERM");
   if (outputIsConsole && term == nullptr) term = "windows-console";
-  return Decide(inputIsConsole, outputIsConsole, term, std::getenv("NO_COLOR"));
+  ConsoleMode mode = Decide(inputIsConsole, outputIsConsole, term, std::getenv("NO_COLOR"));
+  if (outputIsConsole) {
+    const TerminalSize size = MeasureTerminal(_fileno(stdout));
+    mode.columns = size.columns;
+    mode.rows = size.rows;
+  }
+  return mode;
 }
 
 int WaitForKey(int inputFd) {

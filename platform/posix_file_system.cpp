@@ -317,6 +317,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::st
   mode_t mode;
   struct stat status;
   const bool found = ::lstat(names.replaced.c_str(), &status) == 0;
+  bool replacesAFile = false;
   if (found && !S_ISLNK(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) {
       *error = std::make_error_code(std::errc::is_a_directory);
@@ -328,6 +329,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::st
       return nullptr;
     }
     mode = status.st_mode & 0777;  // never setuid, setgid or sticky
+    replacesAFile = true;
   } else if (found || errno == ENOENT) {
     mode = NewFileMode();  // a missing directory shows when the file is created
   } else {
@@ -355,6 +357,14 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::st
     if (ours == 0) {
       ::close(fd);  // another run is removing it as a leftover
       continue;
+    }
+    // The board's other users (the host's, the DOS emulator's) read the bulletin by its group,
+    // so the new file keeps it, and its owner too when root can give that. Where the running
+    // user may not give the group (not a member of it), the file keeps the user's own. Done
+    // before the mode, which a change of owner could clear bits of.
+    if (replacesAFile) {
+      (void)::fchown(fd, ::geteuid() == 0 ? status.st_uid : static_cast<uid_t>(-1),
+                     status.st_gid);
     }
     // Filesystems without Unix permission bits refuse this; the bulletin is still good there.
     (void)::fchmod(fd, mode);

@@ -1,4 +1,5 @@
-// bbsreport [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--minutes-available N] [--html | --csv]
+// bbsreport [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--minutes-available N] [--title TEXT]
+//           [--html | --csv]
 // Run in the board's directory: reads ACTIVITY.LOG once and reports the calls of a range of
 // days (the 30 days before today unless told otherwise) with the figures the previous-day
 // bulletins give for each day, the busiest hours, the callers with most calls, how calls ended
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/calendar_date.h"
 #include "base/stop_error.h"
@@ -26,6 +28,7 @@
 #include "history/call_history.h"
 #include "history/history_html.h"
 #include "history/history_report.h"
+#include "scan/log_survey.h"
 
 namespace {
 
@@ -79,15 +82,18 @@ constexpr vesperton::OptionSpec kOptionSpecs[] = {
      }},
     {"--html", "", "write the report as a web page"},
     {"--csv", "", "write the report as CSV, one line a day"},
+    {"--title", "TEXT", "the board's name, at the head of the terminal report and the web page"},
 };
 
 std::string HelpText() {
   return "Usage: bbsreport [OPTION]...\n"
          "Run in the board's directory. Reports the calls in ACTIVITY.LOG, day by day, from\n"
-         "--from to --to (default: the 30 days before today), with the figures the\n"
-         "previous-day bulletins give for each day, the busiest hours, the callers with most\n"
-         "calls, how calls ended and the connect speeds: as a summary for the terminal, a web\n"
-         "page (--html) or CSV (--csv), on standard output.\n"
+         "--from to --to (default: the 30 days before today; a range that reaches past today\n"
+         "ends at today), with the figures the previous-day bulletins give for each day, the\n"
+         "busiest hours, the callers with most calls, how calls ended and the connect speeds:\n"
+         "as a summary for the terminal, a web page (--html) or CSV (--csv), on standard\n"
+         "output. Warnings about the log (line ends, days it does not cover) follow on\n"
+         "standard error.\n"
          "\nOptions:\n" +
          vesperton::DescribeOptions(kOptionSpecs, "end of the options") +
          "\nExit status: 0 when done, 1 when ACTIVITY.LOG is missing or cannot be read,\n"
@@ -101,6 +107,7 @@ struct Arguments {
   std::optional<CalendarDate> to;
   std::int32_t minutesAvailable = 1440;
   Output output = Output::Terminal;
+  std::string title;
 };
 
 // Fills arguments from the parsed command line; "" or what is wrong, naming the option.
@@ -117,6 +124,7 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
   if (const vesperton::GivenOption* to = parsed.Last("--to")) {
     arguments->to = vesperton::ParseIsoDate(to->value);
   }
+  if (const vesperton::GivenOption* title = parsed.Last("--title")) arguments->title = title->value;
   if (const vesperton::GivenOption* minutes = parsed.Last("--minutes-available")) {
     arguments->minutesAvailable = *ParseMinutes(minutes->value);
   }
@@ -131,6 +139,9 @@ int UsageError(const std::string& error) {
 // The program, once its standard descriptors are sure to be open; main stops it on running out
 // of memory.
 int Run(int argc, char** argv) {
+  // Asked for its side effect: on Windows standard output and standard error then take the
+  // bytes as they are, so that every line ends in LF alone there too.
+  (void)vesperton::ConsoleMode::Detect();
   const vesperton::ParsedArguments parsed =
       vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
   if (parsed.action == vesperton::CommandLineAction::ShowHelp) {
@@ -146,9 +157,11 @@ int Run(int argc, char** argv) {
   }
   vesperton::SystemClock clock;
   const CalendarDate today = clock.Today();
-  const CalendarDate to =
+  CalendarDate to =
       arguments.to.value_or(arguments.from ? vesperton::AddDays(*arguments.from, kDefaultDays - 1)
                                            : vesperton::AddDays(today, -1));
+  // No log holds a day to come: a range reaching past today ends at today.
+  if (vesperton::DaysBetween(today, to) > 0) to = today;
   const CalendarDate from = arguments.from.value_or(vesperton::AddDays(to, 1 - kDefaultDays));
   // Given days are in those years already; a day counted from one of them may not be.
   if (!InWrittenYears(to)) {
@@ -158,6 +171,9 @@ int Run(int argc, char** argv) {
   if (!InWrittenYears(from)) {
     return UsageError("the 30 days up to --to " + vesperton::IsoDate(to) +
                       " would start before the year 1; give --from as well");
+  }
+  if (vesperton::DaysBetween(today, from) > 0) {
+    return UsageError("the range starts after today: no log holds a day to come");
   }
   const int days = vesperton::DaysBetween(from, to) + 1;
   if (days < 1 || days > kLongestRange) {
@@ -172,16 +188,27 @@ int Run(int argc, char** argv) {
     return 1;
   }
   std::string report;
-  std::optional<std::string> logWarning;
+  std::vector<std::string> warnings;
   try {
+    std::optional<std::string> logWarning;
     const vesperton::CallHistory history = vesperton::ReadCallHistory(
         files, log, "ACTIVITY.LOG", from, to, &vesperton::ThreadsWithoutStopSignals(), &logWarning);
+    bool countedACall = false;
+    for (const vesperton::CallHistory::Day& day : history.days) {
+      countedACall = countedACall || day.totals.calls + day.totals.localLogins > 0;
+    }
+    warnings = vesperton::LogSurveyWarnings(
+        history.survey, from, to,
+        to == today ? vesperton::ReportDayState::StillRunning : vesperton::ReportDayState::Over,
+        countedACall);
+    if (logWarning) warnings.push_back(*logWarning);
     switch (arguments.output) {
       case Output::Terminal:
-        report = vesperton::HistoryTerminalText(history, arguments.minutesAvailable);
+        report =
+            vesperton::HistoryTerminalText(history, arguments.minutesAvailable, arguments.title);
         break;
       case Output::Html:
-        report = vesperton::HistoryHtml(history, arguments.minutesAvailable);
+        report = vesperton::HistoryHtml(history, arguments.minutesAvailable, arguments.title);
         break;
       case Output::Csv:
         report = vesperton::HistoryCsv(history, arguments.minutesAvailable);
@@ -195,7 +222,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "bbsreport: standard output: %s\n", vesperton::StopMessageForErrno(errno));
     return 1;
   }
-  if (logWarning) std::fprintf(stderr, "%s\n", logWarning->c_str());
+  for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
   return 0;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testing/run_fixture.h"
 #include "testing/scratch_directory.h"
@@ -65,6 +67,80 @@ TEST_F(BbsreportTest, CsvOfTheRangeFromTheLogInTheBoardsDirectory) {
   EXPECT_NE(terminal.out.find("ANN"), std::string::npos);
   const ReportRun page = Run("--from 1991-12-31 --to 1991-12-31 --html");
   EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>")) << page.out;
+}
+
+std::string IsoToday(int daysLater = 0) {
+  std::time_t now = std::time(nullptr) + daysLater * 24 * 3600;
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+  return text;
+}
+
+TEST_F(BbsreportTest, RangePastTodayEndsAtToday) {
+  board_.WriteFile("ACTIVITY.LOG", "");
+  for (const std::string& arguments :
+       {"--from " + IsoToday(-3), "--from " + IsoToday(-3) + " --to " + IsoToday(400)}) {
+    SCOPED_TRACE(arguments);
+    const ReportRun run = Run(arguments + " --csv");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 4) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n" + IsoToday() + ",0,0,0,0.0,0,0,0,0\n")) << run.out;
+  }
+  const ReportRun future = Run("--from " + IsoToday(2) + " --csv");
+  EXPECT_EQ(future.status, 2);
+  EXPECT_EQ(future.err,
+            "bbsreport: the range starts after today: no log holds a day to come\n"
+            "Try 'bbsreport --help' for more information.\n");
+}
+
+TEST_F(BbsreportTest, TitleHeadsTheTerminalReportAndThePage) {
+  board_.WriteFile("ACTIVITY.LOG", "");
+  const ReportRun terminal = Run("--from 1991-12-31 --to 1991-12-31 --title 'Night Owl BBS'");
+  EXPECT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_TRUE(terminal.out.starts_with("Night Owl BBS\nCalls from 1991-12-31 to 1991-12-31"))
+      << terminal.out;
+  const ReportRun page = Run("--from 1991-12-31 --to 1991-12-31 --html --title 'Owls <&> Bats'");
+  EXPECT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<title>Owls &lt;&amp;&gt; Bats: Calls from 1991-12-31 to 1991-12-31"
+                          "</title>"),
+            std::string::npos)
+      << page.out.substr(0, 300);
+  EXPECT_NE(page.out.find("<h1>Owls &lt;&amp;&gt; Bats: Calls from 1991-12-31 to "
+                          "1991-12-31</h1>"),
+            std::string::npos);
+}
+
+TEST_F(BbsreportTest, WarningsAboutTheLogFollowTheReport) {
+  const std::vector<std::string> day = {
+      "10:00 ANN [1] - TOWN at 2400 12-31-91",
+      "10:30 Signed off. Logged: 30 with 1 call",
+  };
+  std::string unixLog = LogOf(day);
+  std::erase(unixLog, '\r');
+  struct Case {
+    std::string log;
+    std::string arguments;
+    std::string warnings;
+  } cases[] = {
+      {LogOf(day), "--from 1991-12-01 --to 1991-12-31", ""},
+      {LogOf(day), "--from 1992-02-01 --to 1992-02-29",
+       "warning: ACTIVITY.LOG's dated lines end on 12-31-91, before the report's first day "
+       "02-01-92\n"},
+      {LogOf(day), "--from 1990-12-01 --to 1990-12-31",
+       "warning: ACTIVITY.LOG's dated lines start on 12-31-91, after the report's last day "
+       "12-31-90\n"},
+      {unixLog, "--from 1991-12-01 --to 1991-12-31",
+       "warning: ACTIVITY.LOG holds line feeds but no carriage return, so it reads as one line: "
+       "its lines must end in CR LF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    board_.WriteFile("ACTIVITY.LOG", c.log);
+    const ReportRun run = Run(c.arguments + " --csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("date,")) << run.out;
+    EXPECT_EQ(run.err, c.warnings);
+  }
 }
 
 TEST_F(BbsreportTest, MissingLogAndWrongArgumentsFail) {
@@ -141,15 +217,14 @@ TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
        "bbsreport: --from wants a day of the years 1 to 9999, not '0000-12-31'\n" + tryHelp},
       {"--to 0000-02-29",
        "bbsreport: --to wants a day of the years 1 to 9999, not '0000-02-29'\n" + tryHelp},
+      // No log holds a day to come: a range past today ends there, and one that starts after
+      // today (none past the year 9999 among them) is refused.
       {"--from 9999-12-03",
-       "bbsreport: the 30 days from --from 9999-12-03 would end past the year 9999; give --to as "
-       "well\n" +
-           tryHelp},
+       "bbsreport: the range starts after today: no log holds a day to come\n" + tryHelp},
       {"--to 0001-01-29",
        "bbsreport: the 30 days up to --to 0001-01-29 would start before the year 1; give --from as "
        "well\n" +
            tryHelp},
-      {"--from 9999-12-02 --csv", ""},  // ends on 9999-12-31
       {"--to 0001-01-30 --csv", ""},    // starts on 0001-01-01
       {"--from 0001-01-01 --to 0001-01-02 --csv", ""},
   };

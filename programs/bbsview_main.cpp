@@ -1,30 +1,39 @@
-// bbsview [--ansi [--author NAME] [--group NAME] | --html | --text] FILE.BBS
-// Without an option: shows a bulletin as the host's callers see it, colours, box characters and
-// "-- more --" pauses included; piped or redirected, it prints plain UTF-8 text.
-// With one: writes the bulletin to standard output as an ANSI file with a SAUCE record, as a
-// self-contained web page, or as plain UTF-8 text.
+// bbsview [--ansi [--author NAME] [--group NAME] | --html | --text] [--output FILE] BULLETIN
+// BULLETIN is found as the programs name it: ".BBS" added when it has no extension, letter case
+// not minded. Without an option: shows it as the host's callers see it, colours, box characters
+// and "-- more --" pauses included, or through the pager when it is taller than the window;
+// piped or redirected, it prints plain UTF-8 text. With one: writes the bulletin as an ANSI file
+// with a SAUCE record, as a self-contained web page, or as plain UTF-8 text, to standard output
+// or, replaced in one step, to the --output file.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/file_system.h"
 #include "base/stop_error.h"
 #include "base/stop_request.h"
+#include "bulletin/bulletin_writer.h"
 #include "cli/option_parser.h"
 #include "platform/console_mode.h"
 #include "platform/standard_descriptors.h"
 #include "platform/stop_signal.h"
 #include "export/ansi_export.h"
 #include "export/bulletin_cells.h"
-#include "programs/bulletin_view.h"
 #include "export/html_export.h"
 #include "export/text_export.h"
+#include "platform/native_file_system.h"
+#include "platform/pager.h"
+#include "programs/bulletin_view.h"
 
 namespace {
 
@@ -39,13 +48,17 @@ constexpr vesperton::OptionSpec kOptionSpecs[] = {
     {"--group", "NAME", "the group in the SAUCE record (with --ansi)"},
     {"--html", "", "write it as one self-contained web page"},
     {"--text", "", "write it as plain UTF-8 text without colours"},
+    {"--output", "FILE",
+     "write the --ansi, --html or --text form to FILE, replacing it in one step"},
 };
 
 std::string HelpText() {
-  return "Usage: bbsview [OPTION]... FILE.BBS\n"
+  return "Usage: bbsview [OPTION]... BULLETIN\n"
          "Shows a bulletin as the host's callers see it: colours, box characters and\n"
-         "\"-- more --\" pauses; piped or redirected, it prints plain UTF-8 text. With --ansi,\n"
-         "--html or --text it writes the bulletin to standard output in that form.\n"
+         "\"-- more --\" pauses, or the pager ($PAGER, else less -R) for a bulletin taller\n"
+         "than the window; piped or redirected, it prints plain UTF-8 text. With --ansi,\n"
+         "--html or --text it writes the bulletin in that form to standard output or to the\n"
+         "--output file. BULLETIN is found as the programs name it: \"bull5\" is BULL5.BBS.\n"
          "\nOptions:\n" +
          vesperton::DescribeOptions(kOptionSpecs, "end of the options: what follows is the file") +
          "\nExit status: 0 when done, 1 when the file cannot be read or the output written,\n"
@@ -59,6 +72,7 @@ struct Arguments {
   std::string author;
   std::string group;
   std::string file;
+  std::string outputFile;  // "" for standard output
 };
 
 // Fills arguments from the parsed command line; "" or what is wrong, naming the option.
@@ -80,6 +94,12 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
     if (option.name == "--author") arguments->author = option.value;
     if (option.name == "--group") arguments->group = option.value;
   }
+  if (const vesperton::GivenOption* output = parsed.Last("--output")) {
+    if (arguments->output == Output::View) {
+      return "option '--output' goes with '--ansi', '--html' or '--text'";
+    }
+    arguments->outputFile = output->value;
+  }
   for (std::string_view sauceOption : {"--author", "--group"}) {
     if (parsed.Last(sauceOption) != nullptr && arguments->output != Output::Ansi) {
       return "option '" + std::string(sauceOption) + "' goes only with '--ansi'";
@@ -89,6 +109,50 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
   if (parsed.operands.size() > 1) return "one bulletin file at a time, not '" + parsed.operands[1] + "' too";
   arguments->file = parsed.operands.front();
   return "";
+}
+
+// The file a bulletin name means, as the programs name their bulletins: ".BBS" added when the
+// name has no extension, and found whatever the letter case of its name.
+std::string BulletinPath(vesperton::FileSystem& files, std::string name) {
+  if (std::filesystem::path(name).filename().string().find('.') == std::string::npos) {
+    name += ".BBS";
+  }
+  return files.ResolveIgnoringCase(name);
+}
+
+// The export in outputFile, by atomic replacement: a failed run leaves the file as it was.
+bool WriteOutputFile(vesperton::FileSystem& files, const std::string& outputFile,
+                     const std::string& exported) {
+  try {
+    vesperton::BulletinWriter output(files, outputFile, outputFile);
+    output.Write(exported);
+    output.Commit();
+    return true;
+  } catch (const vesperton::StopError& stop) {
+    std::fprintf(stderr, "bbsview: %s (%s)\n", stop.message().c_str(), stop.place().c_str());
+    return false;
+  }
+}
+
+// The lines the viewer shows: CR LF or a lone LF ends one, and text after the last is one more.
+std::size_t LineCount(std::string_view bulletin) {
+  const std::size_t ends = static_cast<std::size_t>(std::count(bulletin.begin(), bulletin.end(), '\n'));
+  return ends + (bulletin.empty() || bulletin.back() == '\n' ? 0 : 1);
+}
+
+// A bulletin taller than the window goes through the pager, all pages at once, as git shows a
+// long log. False when it did not (short enough, no pager, or the pager could not start).
+bool ShownThroughPagerIfTall(const std::string& bulletin, const vesperton::ConsoleMode& mode) {
+  if (!mode.smartTerminal || mode.rows <= 0) return false;
+  if (LineCount(bulletin) <= static_cast<std::size_t>(mode.rows)) return false;
+  const std::string pager = vesperton::PagerCommand();
+  if (pager.empty()) return false;
+  // The pager pages: the bulletin goes to it whole, in its colours, without pauses of its own.
+  vesperton::ConsoleMode toPager = mode;
+  toPager.inputIsTerminal = false;
+  return vesperton::ShowThroughPager(pager, [&](int fd) {
+           (void)vesperton::ShowBulletin(bulletin, toPager, /*inFd=*/-1, fd);
+         }) == vesperton::PagerResult::Shown;
 }
 
 // The whole file in *contents, or the errno of the failure. The C library reads alike on every
@@ -156,11 +220,16 @@ int Run(int argc, char** argv) {
     std::fputs(vesperton::UsageErrorText(kCommand, usageError).c_str(), stderr);
     return 2;
   }
+  const std::unique_ptr<vesperton::FileSystem> files = vesperton::NewNativeFileSystem();
+  arguments.file = BulletinPath(*files, arguments.file);
   std::string bulletin;
   if (const int error = ReadWholeFile(arguments.file, &bulletin); error != 0) {
     std::fprintf(stderr, "bbsview: %s: %s\n", arguments.file.c_str(),
                  vesperton::StopMessageForErrno(error));
     return 1;
+  }
+  if (!arguments.outputFile.empty()) {
+    return WriteOutputFile(*files, arguments.outputFile, Exported(arguments, bulletin)) ? 0 : 1;
   }
   if (arguments.output != Output::View) {
     if (vesperton::WriteFully(kStandardOutput, Exported(arguments, bulletin))) return 0;
@@ -170,6 +239,7 @@ int Run(int argc, char** argv) {
   // Ctrl-C during a "-- more --" wait must end the wait, not the process in raw mode.
   vesperton::InstallStopSignalHandlers();
   const vesperton::ConsoleMode mode = vesperton::ConsoleMode::Detect();
+  if (ShownThroughPagerIfTall(bulletin, mode)) return 0;
   if (vesperton::ShowBulletin(bulletin, mode, /*inFd=*/0, /*outFd=*/1)) return 0;
   const int stopSignal = vesperton::PendingStopSignal();
   return stopSignal != 0 ? 128 + stopSignal : 1;

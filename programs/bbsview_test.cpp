@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -154,6 +157,74 @@ TEST_F(BbsviewTest, AnsiExportCarriesTitleAuthorAndGroupInItsSauce) {
   EXPECT_EQ(record.substr(96, 4), std::string("\x50\x00\x04\x00", 4));  // 80 x 4 lines
 }
 
+// As the programs name bulletins: "bull5" is BULL5.BBS, whatever the letter case on disk.
+TEST_F(BbsviewTest, FindsTheBulletinByItsNameAsTheProgramsGiveIt) {
+  WriteBulletin(kSmallBulletin);
+  for (const std::string name : {"bull5", "BULL5", "Bull5.bbs", "bull5.BBS"}) {
+    SCOPED_TRACE(name);
+    const ViewerRun run = RunViewer({"--text", folder_ + "/" + name});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "╔══╗\n║Hi║\n╚══╝\n\n");
+  }
+  // A name with an extension of its own gets none added.
+  const ViewerRun other = RunViewer({"--text", folder_ + "/bull5.txt"});
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.err, "bbsview: " + folder_ + "/bull5.txt: File not found\n");
+  const ViewerRun missing = RunViewer({"--text", folder_ + "/bull6"});
+  EXPECT_EQ(missing.err, "bbsview: " + folder_ + "/bull6.BBS: File not found\n");
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return "<missing>";
+  std::string bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return bytes;
+}
+
+TEST_F(BbsviewTest, OutputFileIsReplacedInOneStep) {
+  WriteBulletin(kSmallBulletin);
+  const std::string page = folder_ + "/bull5.html";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string starts;
+  } cases[] = {
+      {{"--html", "--output", page, "bull5"}, "<!DOCTYPE html>\n"},
+      {{"--text", "--output=" + page, "bull5"}, "╔══╗\n║Hi║\n╚══╝\n\n"},
+      {{"bull5", "--ansi", "--output", page}, "\x1b[0;1;35;40m\xC9\xCD\xCD\xBB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+      if (argument == "bull5") argument = folder_ + "/bull5";
+    }
+    const ViewerRun run = RunViewer(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(ReadFileBytes(page).starts_with(c.starts)) << ReadFileBytes(page);
+  }
+  // A page that cannot be replaced (read-only, for root too) stays whole, with nothing beside it.
+  ASSERT_EQ(chmod(page.c_str(), 0444), 0);
+  const std::string before = ReadFileBytes(page);
+  const ViewerRun refused = RunViewer({"--html", "--output", page, folder_ + "/bull5"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "bbsview: Path/File access error (open " + page + ")\n");
+  EXPECT_EQ(ReadFileBytes(page), before);
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    entries.push_back(entry.path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"BULL5.BBS", "bull5.html"}));
+  const ViewerRun missingFolder =
+      RunViewer({"--html", "--output", folder_ + "/nope/bull5.html", folder_ + "/bull5"});
+  EXPECT_EQ(missingFolder.exitCode, 1);
+  EXPECT_EQ(missingFolder.err,
+            "bbsview: Path not found (open " + folder_ + "/nope/bull5.html)\n");
+}
+
 TEST_F(BbsviewTest, WrongOptionsAreAUsageErrorNamingTheOption) {
   WriteBulletin(kSmallBulletin);
   const std::string file = folder_ + "/BULL5.BBS";
@@ -169,6 +240,7 @@ TEST_F(BbsviewTest, WrongOptionsAreAUsageErrorNamingTheOption) {
       {{"--text=yes", file}, "option '--text' takes no value"},
       {{"--ansi"}, "no bulletin file named"},
       {{file, file}, "one bulletin file at a time, not '" + file + "' too"},
+      {{"--output", "x.txt", file}, "option '--output' goes with '--ansi', '--html' or '--text'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());

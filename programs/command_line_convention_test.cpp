@@ -128,8 +128,9 @@ TEST_F(CommandLineConventionTest, ValueJoinedOrSeparateGivesTheSameRun) {
     std::vector<std::string> joined;
     std::vector<std::string> separate;
   } cases[] = {
-      {"vsprtnsm", {"--date=1992-01-01", "BULL5"}, {"--date", "1992-01-01", "BULL5"}},
-      {"vesprton", {"--date=1992-01-01", "BULL5"}, {"--date", "1992-01-01", "BULL5"}},
+      // The day the log holds: a day it does not cover would earn a warning.
+      {"vsprtnsm", {"--date=1991-12-31", "BULL5"}, {"--date", "1991-12-31", "BULL5"}},
+      {"vesprton", {"--date=1991-12-31", "BULL5"}, {"--date", "1991-12-31", "BULL5"}},
       {"suncours", {"--date=1991-12-31", "BULL5"}, {"--date", "1991-12-31", "BULL5"}},
       {"bbsview",
        {"--ansi", "--author=Sysop Sam", "--group=My BBS", "BULL5.BBS"},

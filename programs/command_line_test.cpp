@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vesperton {
 namespace {
 
@@ -52,6 +55,48 @@ TEST(ReadCommandLine, WholeNameIsTheTrimmedLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
     EXPECT_EQ(ReadCommandLine(c.tail, CommandLineRule::WholeName).bulletinBaseName, c.name);
+  }
+}
+
+TEST(CommandLineWarnings, SlipsTheCommandLineStillTakes) {
+  const std::string noName =
+      "warning: the command line gives no bulletin name, so the bulletin is \".BBS\"";
+  const std::string beforeSlash =
+      " (the name goes before the \"/\"; directories are separated by \"\\\")";
+  const std::string options =
+      "\" starts with \"-\": options are --help, --quiet, --date=YYYY-MM-DD, --version and go "
+      "before the name";
+  const std::string minutes = "warning: the minutes after \"/\" are \"";
+  struct Case {
+    std::string tail;
+    CommandLineRule rule;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"BULL5", CommandLineRule::NameAndMinutes, {}},
+      {" bull5 / 960 ", CommandLineRule::NameAndMinutes, {}},
+      {"BULL5/960.5", CommandLineRule::NameAndMinutes, {}},
+      {"c:\\bbs\\bull5/1440", CommandLineRule::NameAndMinutes, {}},
+      {"", CommandLineRule::NameAndMinutes, {noName}},
+      {"   ", CommandLineRule::WholeName, {noName}},
+      {"/?", CommandLineRule::NameAndMinutes,
+       {noName + beforeSlash, minutes + "?\", not a plain number; they read as 0"}},
+      {"/srv/bbs/BULL5/1440", CommandLineRule::NameAndMinutes,
+       {noName + beforeSlash, minutes + "srv/bbs/BULL5/1440\", not a plain number; they read as 0"}},
+      {"-h", CommandLineRule::NameAndMinutes, {"warning: the bulletin name \"-h" + options}},
+      {"-q BULL5", CommandLineRule::NameAndMinutes,
+       {"warning: the bulletin name \"-q BULL5" + options}},
+      {"-q today", CommandLineRule::WholeName, {"warning: the bulletin name \"-q today" + options}},
+      {"BULL5/1440 --quiet", CommandLineRule::NameAndMinutes,
+       {minutes + "1440 --quiet\", not a plain number; they read as 1440"}},
+      {"BULL5/", CommandLineRule::NameAndMinutes,
+       {minutes + "\", not a plain number; they read as 0"}},
+      {"BULL5/9 60", CommandLineRule::NameAndMinutes,
+       {minutes + "9 60\", not a plain number; they read as 960"}},
+      {"TODAY/600", CommandLineRule::WholeName, {}},  // "/" is part of the name there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    EXPECT_EQ(CommandLineWarnings(c.tail, c.rule), c.expected);
   }
 }
 

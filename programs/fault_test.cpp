@@ -375,7 +375,8 @@ TEST_F(FileFaults, MissingLogTouchesNothingAndExitsZero) {
     board.WriteFile("BULL5.BBS", kOldBulletin);
     Outcome outcome = RunProgram(bin_, program, "bull5", board.path(), {});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    // Said on standard error too, for cron's mail and the journal; still no failure.
+    EXPECT_EQ(outcome.err, "warning: ACTIVITY.LOG not found! No bulletin was written.\n");
     EXPECT_EQ(TreeOf(board.path()),
               (std::map<std::string, std::string>{{"BULL5.BBS", kOldBulletin}}));
   }

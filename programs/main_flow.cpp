@@ -1,6 +1,7 @@
 #include "programs/main_flow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/stop_request.h"
 #include "bulletin/bulletin_composer.h"
@@ -10,6 +11,7 @@
 #include "programs/status_screen.h"
 #include "programs/summary_screen_lines.h"
 #include "scan/call_scanner.h"
+#include "scan/log_survey.h"
 #include "scan/report_dates.h"
 
 namespace vesperton {
@@ -51,21 +53,25 @@ class MainFlow {
         environment_(environment),
         screen_(environment.display, environment.clock, environment.speaker) {}
 
-  void Run() {
-    dates_ = environment_.reportDate
-                 ? ReportDatesOf(*environment_.reportDate)
-                 : ComputeReportDates(environment_.clock.Today(), variant_.reportDay);
+  RunResult Run() {
+    reportDay_ = environment_.reportDate
+                     ? *environment_.reportDate
+                     : ReportDayOf(environment_.clock.Today(), variant_.reportDay);
+    dates_ = ReportDatesOf(reportDay_);
     screen_.ClearForRun();
     settings_ = ReadCommandLine(environment_.commandTail, variant_.commandLine);
+    result_.warnings = CommandLineWarnings(environment_.commandTail, variant_.commandLine);
     DrawStatusScreen();
     // Looked up once: the log the run checked for is the one it reads.
     const std::string logPath = PathOf(std::string(kLogName));
-    if (environment_.files.Exists(logPath)) {
+    result_.logFound = environment_.files.Exists(logPath);
+    if (result_.logFound) {
       ReadTheLog(logPath);
     } else {
       ReportMissingLog();
     }
     ShowClosingScreen();
+    return std::move(result_);
   }
 
  private:
@@ -101,12 +107,15 @@ class MainFlow {
 
     ScanToScreenAndBulletin sink(screen_, bulletin);
     CallScanner scanner(dates_, CountsNewUsers(variant_), sink);
+    LogSurvey survey;
     while (!log.AtEnd()) {
       CheckForStopSignal();
-      scanner.Take(log.ReadLine());
+      const std::string_view line = log.ReadLine();
+      survey.See(line);
+      scanner.Take(line);
     }
     scanner.Finish();
-    environment_.logWarning = log.EndMarkWarning();
+    std::optional<std::string> endMarkWarning = log.EndMarkWarning();
 
     screen_.ClearLogWindow();
     if (variant_.bulletin.rowOrder == RowOrder::LogonTime) {
@@ -121,6 +130,20 @@ class MainFlow {
     // A stop asked for after the last line was scanned still keeps the old bulletin.
     CheckForStopSignal();
     file.Commit();
+    result_.bulletinName = shownName;
+    result_.calls = scanner.totals().calls;
+    result_.minutesUsed = scanner.totals().minutesUsed;
+    // The same-day program's day is still running, unless --date named a day of its own.
+    const ReportDayState dayState =
+        variant_.reportDay == ReportDay::Today && !environment_.reportDate
+            ? ReportDayState::StillRunning
+            : ReportDayState::Over;
+    const bool countedACall = scanner.totals().calls + scanner.totals().localLogins > 0;
+    for (std::string& warning :
+         LogSurveyWarnings(survey, reportDay_, reportDay_, dayState, countedACall)) {
+      result_.warnings.push_back(std::move(warning));
+    }
+    if (endMarkWarning) result_.warnings.push_back(std::move(*endMarkWarning));
     if (variant_.signalWhenDone) screen_.SoundSignal();
     screen_.ShowStatus("Th-th-that's all, folks! ");
   }
@@ -135,14 +158,16 @@ class MainFlow {
   const Variant& variant_;
   RunEnvironment& environment_;
   StatusScreen screen_;
+  CalendarDate reportDay_;
   ReportDates dates_;
   ReportSettings settings_;
+  RunResult result_;
 };
 
 }  // namespace
 
-void RunMainFlow(const Variant& variant, RunEnvironment& environment) {
-  MainFlow(variant, environment).Run();
+RunResult RunMainFlow(const Variant& variant, RunEnvironment& environment) {
+  return MainFlow(variant, environment).Run();
 }
 
 }  // namespace vesperton

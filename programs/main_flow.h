@@ -1,8 +1,10 @@
 #ifndef VESPERTON_PROGRAMS_MAIN_FLOW_H_
 #define VESPERTON_PROGRAMS_MAIN_FLOW_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/calendar_date.h"
 #include "base/clock.h"
@@ -28,14 +30,24 @@ struct RunEnvironment {
   std::optional<CalendarDate> reportDate = std::nullopt;
   // Where the log is read ahead; without it each block is read when the lines reach it.
   ThreadStarter* readAheadThreads = nullptr;
-  // Filled by the run: a warning about the log, for standard error once the screen is given back.
-  std::optional<std::string> logWarning = std::nullopt;
+};
+
+// What a run that ended normally has to tell once its screen is gone.
+struct RunResult {
+  // One line each, "warning: ...", without a line end: for standard error, after the run.
+  std::vector<std::string> warnings;
+  bool logFound = false;
+  // When the log was found: the bulletin's file name as the program names it ("BULL5.BBS")
+  // and the day's totals its summary states.
+  std::string bulletinName;
+  std::int64_t calls = 0;
+  std::int64_t minutesUsed = 0;
 };
 
 // The whole run of one program, from the first screen to the last; a normal end (the
-// missing-log path included) is exit status 0. Raises StopError on a file failure and StopRequested on a stop signal; the bulletin then
-// stays as it was before the run.
-void RunMainFlow(const Variant& variant, RunEnvironment& environment);
+// missing-log path included) is exit status 0. Raises StopError on a file failure and
+// StopRequested on a stop signal; the bulletin then stays as it was before the run.
+RunResult RunMainFlow(const Variant& variant, RunEnvironment& environment);
 
 }  // namespace vesperton
 

@@ -25,10 +25,30 @@ struct ProgramRun {
 
 class EndToEnd : public BuiltProgramTest {
  protected:
-  // With the one argument, the system date `today`. Started here, not by a shell, so that the
-  // preloading happens in the program's own process.
-  ProgramRun Run(const BuiltProgram& program, const std::string& argument, CalendarDate today) {
+  // With the arguments split at blanks as a shell splits them ('single quotes' keep a word
+  // whole), the system date `today`. Started here, not by a shell, so that the preloading
+  // happens in the program's own process.
+  ProgramRun Run(const BuiltProgram& program, const std::string& arguments, CalendarDate today) {
     const std::string path = bin_ + "/" + program.binary;
+    std::vector<std::string> words;
+    bool quoted = false;
+    bool inWord = false;
+    for (const char c : arguments) {
+      if (c == '\'' ) {
+        quoted = !quoted;
+        if (!inWord) words.emplace_back();
+        inWord = true;
+      } else if (c == ' ' && !quoted) {
+        inWord = false;
+      } else {
+        if (!inWord) words.emplace_back();
+        inWord = true;
+        words.back() += c;
+      }
+    }
+    std::vector<char*> argv = {const_cast<char*>(program.binary)};
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(board_.path().c_str()) != 0) ::_exit(126);
@@ -37,7 +57,7 @@ class EndToEnd : public BuiltProgramTest {
       ::dup2(::open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       ::close_range(3, ~0U, 0);
       PreloadFakeTime(today);
-      ::execl(path.c_str(), program.binary, argument.c_str(), static_cast<char*>(nullptr));
+      ::execv(path.c_str(), argv.data());
       ::_exit(127);
     }
     int status = 0;
@@ -96,10 +116,67 @@ TEST_F(EndToEnd, ExistingBulletinOfAnotherCaseIsReplacedInPlace) {
 }
 
 TEST_F(EndToEnd, MissingLogTouchesNothingAndExitsZero) {
+  const std::string warning = "warning: ACTIVITY.LOG not found! No bulletin was written.\n";
   ProgramRun run = Run(kSuncours, "today", {1992, 3, 1});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("ACTIVITY.LOG not found!\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, warning);
   EXPECT_TRUE(board_.Entries().empty());
+  // Under --quiet too: cron mails what comes on standard error.
+  ProgramRun quiet = Run(kVsprtnsm, "--quiet bull5", {1992, 3, 1});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, warning);
+  EXPECT_TRUE(board_.Entries().empty());
+}
+
+// Slips that leave a bulletin nobody expects, each told in one line on standard error after the
+// run; the bulletin, the transcript and the exit status are those of a run without the warning.
+TEST_F(EndToEnd, WarningsAfterTheRunNameTheirCause) {
+  const std::string options =
+      "\" starts with \"-\": options are --help, --quiet, --date=YYYY-MM-DD, --version and go "
+      "before the name\n";
+  const std::string noName =
+      "warning: the command line gives no bulletin name, so the bulletin is \".BBS\"";
+  std::string unixLog = LogOf(kDayLog);
+  std::erase(unixLog, '\r');
+  const std::string rotatedLog =
+      LogOf({"10:00 ANN LEE [2] - DOVER, DE at 9600 01-01-92", "10:09 Signed off. Logged: 9"});
+  struct Case {
+    const BuiltProgram& program;
+    std::string log;
+    std::string arguments;
+    std::string bulletin;  // the file the run writes
+    std::string warnings;
+  } cases[] = {
+      {kVsprtnsm, unixLog, "bull5", "BULL5.BBS",
+       "warning: ACTIVITY.LOG holds line feeds but no carriage return, so it reads as one line: "
+       "its lines must end in CR LF\n"},
+      {kVesprton, rotatedLog, "bull5", "BULL5.BBS",
+       "warning: ACTIVITY.LOG's dated lines start on 01-01-92, after the report day 12-31-91\n"},
+      {kSuncours, LogOf(kDayLog), "--date=1992-12-31 today", "TODAY.BBS",
+       "warning: ACTIVITY.LOG's dated lines end on 12-31-91, before the report day 12-31-92\n"},
+      {kVsprtnsm, LogOf(kDayLog), "", ".BBS", noName + "\n"},
+      {kVsprtnsm, LogOf(kDayLog), "'/?'", ".BBS",
+       noName + " (the name goes before the \"/\"; directories are separated by \"\\\")\n" +
+           "warning: the minutes after \"/\" are \"?\", not a plain number; they read as 0\n"},
+      {kVesprton, LogOf(kDayLog), "-h", "-H.BBS", "warning: the bulletin name \"-h" + options},
+      {kSuncours, LogOf(kDayLog), "-q today", "-Q TODAY.BBS",
+       "warning: the bulletin name \"-q today" + options},
+      {kVsprtnsm, LogOf(kDayLog), "BULL5/1440 --quiet", "BULL5.BBS",
+       "warning: the minutes after \"/\" are \"1440 --quiet\", not a plain number; they read "
+       "as 1440\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program.binary) + " " + c.arguments);
+    board_.WriteFile("ACTIVITY.LOG", c.log);
+    ProgramRun run = Run(c.program, "--quiet " + c.arguments, c.program.today);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.warnings);
+    EXPECT_TRUE(board_.Exists(c.bulletin));
+    std::filesystem::remove(board_.path() / c.bulletin);
+  }
 }
 
 TEST_F(EndToEnd, FileFailureStopsWithItsMessageAndStatusOne) {

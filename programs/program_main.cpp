@@ -1,5 +1,6 @@
 #include "programs/program_main.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -29,17 +30,24 @@ class QuietDisplay : public Display {
 };
 
 // Without a terminal: the plain transcript, or nothing at all when asked to be quiet. Neither
-// shows cells, so the run makes no pauses and sounds no tones for them.
+// shows cells, so the run makes no pauses and sounds no tones for them. A terminal too small for
+// the status screen gets the transcript too, after a note on why.
 std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode, bool quiet) {
   if (!mode.smartTerminal && quiet) return std::make_unique<QuietDisplay>();
   if (!mode.smartTerminal) return std::make_unique<TranscriptDisplay>(stdout);
+  if (!mode.FitsStatusScreen()) {
+    std::printf("The terminal is %dx%d, smaller than the 80x25 status screen: a plain transcript "
+                "follows.\n",
+                mode.columns, mode.rows);
+    return std::make_unique<TranscriptDisplay>(stdout);
+  }
   TerminalDisplay::Options options;
   options.colour = mode.colour;
   return std::make_unique<TerminalDisplay>(options);
 }
 
 std::unique_ptr<Speaker> MakeSpeaker(const ConsoleMode& mode) {
-  if (!mode.smartTerminal) return std::make_unique<SilentSpeaker>();
+  if (!mode.DrawsStatusScreen()) return std::make_unique<SilentSpeaker>();
   return std::make_unique<BellSpeaker>();
 }
 
@@ -61,6 +69,29 @@ int EndOfRun(int status) {
   return status;
 }
 
+std::string Counted(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// After a normal run: the line that stays on a terminal once the status screen is gone, a
+// missing log on standard error (cron mails it, the journal keeps it), then the warnings.
+void ReportRunEnd(const RunResult& result, const ConsoleMode& mode) {
+  if (mode.DrawsStatusScreen()) {
+    if (result.logFound) {
+      std::printf("%s written: %s, %s used\n", result.bulletinName.c_str(),
+                  Counted(result.calls, "call", "calls").c_str(),
+                  Counted(result.minutesUsed, "minute", "minutes").c_str());
+    }
+    std::fflush(stdout);
+  }
+  if (!result.logFound) {
+    std::fputs("warning: ACTIVITY.LOG not found! No bulletin was written.\n", stderr);
+  }
+  for (const std::string& warning : result.warnings) {
+    std::fprintf(stderr, "%s\n", warning.c_str());
+  }
+}
+
 int RunProgram(const Variant& variant, const ProgramOptions& options) {
   const ConsoleMode mode = ConsoleMode::Detect();
   SystemClock clock;
@@ -77,9 +108,10 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
                              &ThreadsWithoutStopSignals()};
   // Unwinding out of the run has dropped the temporary file; the display goes with the run, so
   // the terminal is given back before anything else is shown or the program ends.
+  RunResult result;
   try {
     const std::unique_ptr<Display> shown = std::move(display);
-    RunMainFlow(variant, environment);
+    result = RunMainFlow(variant, environment);
   } catch (const StopError& stop) {
     ReportStop(variant, stop, mode);
     return 1;
@@ -89,8 +121,10 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
   } catch (const StopRequested& request) {
     EndBySignal(request.signalNumber);
   }
-  if (PendingStopSignal() == 0) std::fflush(stdout);
-  if (environment.logWarning) std::fprintf(stderr, "%s\n", environment.logWarning->c_str());
+  if (PendingStopSignal() == 0) {
+    std::fflush(stdout);
+    ReportRunEnd(result, mode);
+  }
   return 0;
 }
 

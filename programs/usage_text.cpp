@@ -30,6 +30,8 @@ std::string HelpText(const Variant& variant) {
   text += DescribeProgramOptions();
   text +=
       "\nOn a terminal a status screen shows the work; otherwise a plain transcript is printed.\n";
+  text += "Warnings (a missing ACTIVITY.LOG, a log or command line that reads as something\n";
+  text += "else than meant) go to standard error after the run, also with --quiet.\n";
   text += "Exit status: 0 when done (also when there is no ACTIVITY.LOG), 1 after a stop with\n";
   text += "a message, 2 for a usage error; a stop signal ends it by that signal (128+N).\n";
   text += "See " + name + "(1) for more.\n";

@@ -14,8 +14,12 @@ std::string DateText(const CalendarDate& date, char separator) {
 
 }  // namespace
 
+CalendarDate ReportDayOf(CalendarDate systemDate, ReportDay day) {
+  return day == ReportDay::Yesterday ? AddDays(systemDate, -1) : systemDate;
+}
+
 ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day) {
-  return ReportDatesOf(day == ReportDay::Yesterday ? AddDays(systemDate, -1) : systemDate);
+  return ReportDatesOf(ReportDayOf(systemDate, day));
 }
 
 ReportDates ReportDatesOf(CalendarDate day) { return {DateText(day, '-'), DateText(day, '/')}; }

@@ -17,6 +17,9 @@ struct ReportDates {
 };
 
 // The day before `systemDate` (Gregorian leap years) or the system date itself.
+CalendarDate ReportDayOf(CalendarDate systemDate, ReportDay day);
+
+// The two forms of ReportDayOf(systemDate, day).
 ReportDates ComputeReportDates(CalendarDate systemDate, ReportDay day);
 
 // The two forms of `day` itself: the report date a sysop names in place of the clock's.
