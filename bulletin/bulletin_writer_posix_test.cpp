@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "bulletin/bulletin_writer.h"
 #include "testing/file_bytes.h"
 #include "testing/local_file_system.h"
 #include "testing/scratch_directory.h"
-#include "bulletin/bulletin_writer.h"
 
 namespace vesperton {
 namespace {

@@ -37,7 +37,11 @@ TEST(RowSorter, AscendingLogonTimeAndTiesKeepTheirOrder) {
 }
 
 TEST(RowSorter, BytesCompareAsUnsignedValues) {
-  std::vector<StoredRow> rows = {{"\xB0" "0:00", "high"}, {"Z0:00", "Z"}, {"a0:00", "a"}};
+  std::vector<StoredRow> rows = {{"\xB0"
+                                  "0:00",
+                                  "high"},
+                                 {"Z0:00", "Z"},
+                                 {"a0:00", "a"}};
   SortRows(&rows);
   EXPECT_EQ(Texts(rows), (std::vector<std::string>{"Z", "a", "high"}));
 }

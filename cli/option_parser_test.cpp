@@ -28,10 +28,17 @@ std::string Rendered(OperandOrder order, const std::vector<std::string>& words) 
       ParseArguments(kSpecs, order, static_cast<int>(argv.size()), argv.data());
   std::string text;
   switch (parsed.action) {
-    case CommandLineAction::Run: text = "run"; break;
-    case CommandLineAction::ShowHelp: text = "help"; break;
-    case CommandLineAction::ShowVersion: text = "version"; break;
-    case CommandLineAction::UsageError: return "error: " + parsed.error;
+    case CommandLineAction::Run:
+      text = "run";
+      break;
+    case CommandLineAction::ShowHelp:
+      text = "help";
+      break;
+    case CommandLineAction::ShowVersion:
+      text = "version";
+      break;
+    case CommandLineAction::UsageError:
+      return "error: " + parsed.error;
   }
   for (const GivenOption& option : parsed.options) {
     text += " " + std::string(option.name) + "=" + option.value;

@@ -152,8 +152,11 @@ TEST(FramesTest, DrawBoxRejectsANarrowFrameBeforeDrawing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "columns " << c.left << ".." << c.right);
     Screen screen;
-    ExpectStop([&] { DrawBox(screen, {2, c.left, 6, c.right}, BoxStyle(), {15, 1}, "T"); },
-               "DrawBox");
+    ExpectStop(
+        [&] {
+          DrawBox(screen, {2, c.left, 6, c.right}, BoxStyle(), {15, 1}, "T");
+        },
+        "DrawBox");
     ExpectOnly(screen, {}, 0);
   }
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/stop_error.h"
-#include "gtest/gtest.h"
 #include "console/frames.h"
+#include "gtest/gtest.h"
 
 namespace vesperton {
 namespace {
@@ -71,7 +71,8 @@ TEST(LogWindowTest, ALineScrollsTheWindowUpAndTakesTheFrameColours) {
                                                : Cell{' ', 0x47};  // grey on red, as the frame
     }
   }
-  for (int i = 0; i < 5; ++i) expected.At(kBottom, kLeft + i) = Cell{static_cast<std::uint8_t>("Hello"[i]), 0x47};
+  for (int i = 0; i < 5; ++i)
+    expected.At(kBottom, kLeft + i) = Cell{static_cast<std::uint8_t>("Hello"[i]), 0x47};
 
   LogWindow window(kTop, kLeft, kBottom, kRight);
   window.Show("Hello");

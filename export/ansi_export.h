@@ -35,8 +35,8 @@ std::string AnsiSgr(std::uint8_t attribute);
 // CR LF line ends as they are (a lone LF becomes CR LF), each host colour code as its AnsiSgr,
 // "@PAUSE@" left out, a reset at the end, then the end-of-file byte 0x1A and the SAUCE record
 // (80 columns, the lines the bulletin shows). Control bytes that a terminal would act on
-// (below 0x20, ESC and a lone CR among them, and DEL) become "?", so that nothing in a caller's name or
-// city can move the cursor or end the file early.
+// (below 0x20, ESC and a lone CR among them, and DEL) become "?", so that nothing in a caller's
+// name or city can move the cursor or end the file early.
 std::string ExportAnsi(std::string_view bulletin, const SauceFields& sauce);
 
 }  // namespace vesperton

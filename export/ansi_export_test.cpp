@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "export/bulletin_cells.h"
 #include "testing/ansi_reader.h"
 #include "testing/readable_bytes.h"
 #include "testing/sample_bulletin.h"
-#include "export/bulletin_cells.h"
 
 namespace vesperton {
 namespace {
@@ -94,7 +94,8 @@ TEST(ExportAnsiTest, ControlBytesInSauceTextsBecomeQuestionMarks) {
   const SauceFields sauce{"A\x1b[2J\x7F\r\x80", "B\x07", "\x1A\nC", {2024, 3, 14}};
   const std::string record = SauceRecord(sauce, 0, 80, 1);
   ASSERT_EQ(record.size(), 128u);
-  EXPECT_EQ(ReadableBytes(record.substr(7, 35)), ReadableBytes("A?[2J??\x80" + std::string(27, ' ')));
+  EXPECT_EQ(ReadableBytes(record.substr(7, 35)),
+            ReadableBytes("A?[2J??\x80" + std::string(27, ' ')));
   EXPECT_EQ(record.substr(42, 20), "B?" + std::string(18, ' '));
   EXPECT_EQ(record.substr(62, 20), "??C" + std::string(17, ' '));
 }

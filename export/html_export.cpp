@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "text/cp437.h"
 #include "export/bulletin_cells.h"
+#include "text/cp437.h"
 
 namespace vesperton {
 

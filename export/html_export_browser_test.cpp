@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "export/bulletin_cells.h"
+#include "export/html_export.h"
 #include "testing/browser_shot.h"
 #include "testing/sample_bulletin.h"
 #include "testing/scratch_directory.h"
-#include "export/bulletin_cells.h"
-#include "export/html_export.h"
 
 namespace vesperton {
 namespace {

@@ -1,7 +1,7 @@
 #include "export/text_export.h"
 
-#include "text/cp437.h"
 #include "export/bulletin_cells.h"
+#include "text/cp437.h"
 
 namespace vesperton {
 

@@ -19,11 +19,11 @@
 #include "base/speaker.h"
 #include "base/stop_error.h"
 #include "base/stop_request.h"
+#include "console/display.h"
 #include "platform/posix_file_system.h"
+#include "programs/command_line.h"
 #include "programs/main_flow.h"
 #include "programs/variant.h"
-#include "programs/command_line.h"
-#include "console/display.h"
 #include "testing/fake_clock.h"
 #include "testing/scratch_directory.h"
 

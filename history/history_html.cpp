@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "history/history_report.h"
 #include "export/html_export.h"
+#include "history/history_report.h"
 #include "text/cp437.h"
 
 namespace vesperton {

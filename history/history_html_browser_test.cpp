@@ -4,9 +4,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "history/history_html.h"
 #include "testing/browser_shot.h"
 #include "testing/scratch_directory.h"
-#include "history/history_html.h"
 
 namespace vesperton {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "log/line_reader.h"
 #include "testing/local_file_system.h"
 #include "testing/log_lines.h"
 #include "testing/scratch_directory.h"
-#include "log/line_reader.h"
 
 namespace vesperton {
 namespace {

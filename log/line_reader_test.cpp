@@ -280,7 +280,7 @@ TEST_F(LineReaderTest, OpenFailuresStopWithTheirMessage) {
 TEST_F(LineReaderTest, ReadFailureStopsWithReadPlace) {
   FaultyFileSystem faulty(files_, [](int, FileOperation operation) {
     return operation == FileOperation::Read ? std::make_error_code(std::errc::is_a_directory)
-                                             : std::error_code();
+                                            : std::error_code();
   });
   LineReader reader = LineReader::Open(faulty, WriteFile("a\r\n"), "ACTIVITY.LOG");
   try {

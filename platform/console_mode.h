@@ -18,9 +18,7 @@ struct ConsoleMode {
   int rows = 0;
 
   // Whether the 80x25 status screen fits the window (or there is no terminal to ask).
-  bool FitsStatusScreen() const {
-    return !outputIsTerminal || (columns >= 80 && rows >= 25);
-  }
+  bool FitsStatusScreen() const { return !outputIsTerminal || (columns >= 80 && rows >= 25); }
   // Whether the programs draw their status screen, with its pauses and tones.
   bool DrawsStatusScreen() const { return smartTerminal && FitsStatusScreen(); }
 

@@ -1,5 +1,3 @@
-#include "platform/console_mode.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/stop_request.h"
+#include "platform/console_mode.h"
 #include "platform/terminal_display.h"
 
 namespace vesperton {

@@ -1,8 +1,8 @@
-#include "platform/dos_names.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/dos_names.h"
 
 namespace vesperton {
 

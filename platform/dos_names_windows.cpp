@@ -9,8 +9,8 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& directory,
   if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos) {
     return std::nullopt;
   }
-  const std::string path = (directory.empty() ? std::string(".") : directory) + "/" +
-                           std::string(name);
+  const std::string path =
+      (directory.empty() ? std::string(".") : directory) + "/" + std::string(name);
   WIN32_FIND_DATAA entry{};
   const HANDLE search = FindFirstFileA(path.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;

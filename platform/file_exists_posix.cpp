@@ -1,9 +1,8 @@
-#include "platform/file_exists.h"
-
 #include <filesystem>
 #include <system_error>
 
 #include "platform/dos_names.h"
+#include "platform/file_exists.h"
 
 namespace vesperton {
 

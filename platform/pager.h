@@ -15,11 +15,11 @@ std::string PagerCommand();
 enum class PagerResult { Shown, NotStarted };
 
 // Runs `command` through the shell, with what `write` writes to the descriptor it is given on
-// the pager's standard input, and waits for it to end; the pager owns the terminal meanwhile. A pager quit before it read everything is Shown.
-// NotStarted when the command cannot be run (no shell, not found): nothing was shown.
-// Sets LESS=FRX and LV=-c for the pager when they are unset, so that less and lv show colours.
-PagerResult ShowThroughPager(const std::string& command,
-                             const std::function<void(int fd)>& write);
+// the pager's standard input, and waits for it to end; the pager owns the terminal meanwhile. A
+// pager quit before it read everything is Shown. NotStarted when the command cannot be run (no
+// shell, not found): nothing was shown. Sets LESS=FRX and LV=-c for the pager when they are unset,
+// so that less and lv show colours.
+PagerResult ShowThroughPager(const std::string& command, const std::function<void(int fd)>& write);
 
 }  // namespace vesperton
 

@@ -1,5 +1,3 @@
-#include "platform/pager.h"
-
 #include <sys/wait.h>
 
 #include <csignal>
@@ -7,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console_mode.h"
+#include "platform/pager.h"
 
 namespace vesperton {
 
@@ -17,8 +16,7 @@ std::string PagerCommand() {
   return command == "cat" ? "" : command;
 }
 
-PagerResult ShowThroughPager(const std::string& command,
-                             const std::function<void(int fd)>& write) {
+PagerResult ShowThroughPager(const std::string& command, const std::function<void(int fd)>& write) {
   ::setenv("LESS", "FRX", /*overwrite=*/0);
   ::setenv("LV", "-c", /*overwrite=*/0);
   std::FILE* pager = ::popen(command.c_str(), "w");

@@ -1,7 +1,7 @@
-#include "platform/pager.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/pager.h"
 
 namespace vesperton {
 
@@ -13,8 +13,7 @@ std::string PagerCommand() {
   return command == "cat" ? "" : command;
 }
 
-PagerResult ShowThroughPager(const std::string& command,
-                             const std::function<void(int fd)>& write) {
+PagerResult ShowThroughPager(const std::string& command, const std::function<void(int fd)>& write) {
   if (std::getenv("LESS") == nullptr) _putenv("LESS=FRX");
   if (std::getenv("LV") == nullptr) _putenv("LV=-c");
   std::FILE* pager = _popen(command.c_str(), "wb");

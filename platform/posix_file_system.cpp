@@ -254,7 +254,7 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const std::string& path,
 }
 
 std::string PosixFileSystem::FollowTrustedLinks(const std::string& path, std::string* refusedLink,
-                                               std::error_code* error) {
+                                                std::error_code* error) {
   refusedLink->clear();
   error->clear();
   // The way walked so far, free of links: "", "/" or ending in "/".
@@ -363,8 +363,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::BeginReplacement(const std::st
     // user may not give the group (not a member of it), the file keeps the user's own. Done
     // before the mode, which a change of owner could clear bits of.
     if (replacesAFile) {
-      (void)::fchown(fd, ::geteuid() == 0 ? status.st_uid : static_cast<uid_t>(-1),
-                     status.st_gid);
+      (void)::fchown(fd, ::geteuid() == 0 ? status.st_uid : static_cast<uid_t>(-1), status.st_gid);
     }
     // Filesystems without Unix permission bits refuse this; the bulletin is still good there.
     (void)::fchmod(fd, mode);

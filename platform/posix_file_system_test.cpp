@@ -68,8 +68,8 @@ class PosixFileSystemTest : public testing::Test {
 // The running user's own links, chained, relative and absolute, lead to one path without links.
 TEST_F(PosixFileSystemTest, OwnLinksAreFollowedToAPathWithoutLinks) {
   fs::create_directories(dir_ + "real/news");
-  fs::create_symlink("real/news", dir_ + "news");             // relative, to a directory
-  fs::create_symlink(dir_ + "news", dir_ + "again");           // absolute, to a link
+  fs::create_symlink("real/news", dir_ + "news");     // relative, to a directory
+  fs::create_symlink(dir_ + "news", dir_ + "again");  // absolute, to a link
   fs::create_symlink("../news/FINAL.BBS", dir_ + "real/news/BULL5.BBS");  // via ".."
   fs::create_symlink("loop", dir_ + "loop");
   const struct {
@@ -104,10 +104,10 @@ TEST_F(PosixFileSystemTest, SameFileIsTheSameFileOnTheDiskWhateverItsName) {
 }
 
 TEST_F(PosixFileSystemTest, LeftoversAreOnlyTheTemporaryNamesOfThatBulletin) {
-  for (const char* name : {".BULL5.BBS.a1B2c3", ".BULL5.BBS.ZZZZZZ", ".BULL5.BBS.a1B2c",
-                           ".BULL5.BBS.a1B2c3d", ".BULL5.BBS.a1B2c!", ".BULL5.BBS.a1-2c3",
-                           ".BULL6.BBS.a1B2c3", "BULL5.BBS.a1B2c3", ".bull5.bbs.a1B2c3",
-                           ".BULL5.BBSXa1B2c3", "BULL5.BBS"}) {
+  for (const char* name :
+       {".BULL5.BBS.a1B2c3", ".BULL5.BBS.ZZZZZZ", ".BULL5.BBS.a1B2c", ".BULL5.BBS.a1B2c3d",
+        ".BULL5.BBS.a1B2c!", ".BULL5.BBS.a1-2c3", ".BULL6.BBS.a1B2c3", "BULL5.BBS.a1B2c3",
+        ".bull5.bbs.a1B2c3", ".BULL5.BBSXa1B2c3", "BULL5.BBS"}) {
     WriteFile(name, "x");
   }
   EXPECT_EQ(Leftovers("BULL5.BBS"),

@@ -1,8 +1,8 @@
-#include "platform/standard_descriptors.h"
-
 #include <io.h>
 
 #include <cstdio>
+
+#include "platform/standard_descriptors.h"
 
 namespace vesperton {
 

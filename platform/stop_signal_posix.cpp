@@ -1,5 +1,3 @@
-#include "platform/stop_signal.h"
-
 #include <pthread.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <utility>
 
 #include "base/stop_request.h"
+#include "platform/stop_signal.h"
 
 namespace vesperton {
 namespace {

@@ -1,9 +1,10 @@
+#include "platform/stop_signal_windows.h"
+
 #include <csignal>
 #include <utility>
 
 #include "base/stop_request.h"
 #include "platform/stop_signal.h"
-#include "platform/stop_signal_windows.h"
 
 namespace vesperton {
 

@@ -1,7 +1,7 @@
-#include "platform/system_clock.h"
-
 #include <cmath>
 #include <ctime>
+
+#include "platform/system_clock.h"
 
 namespace vesperton {
 

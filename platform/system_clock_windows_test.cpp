@@ -39,7 +39,8 @@ TEST(SystemClockWindowsTest, DateAndTimeOfDayAreLocal) {
   EXPECT_EQ(today.year, before.wYear);
   EXPECT_EQ(today.month, before.wMonth);
   EXPECT_EQ(today.day, before.wDay);
-  const float first = static_cast<float>(before.wHour * 3600 + before.wMinute * 60 + before.wSecond);
+  const float first =
+      static_cast<float>(before.wHour * 3600 + before.wMinute * 60 + before.wSecond);
   const float last = static_cast<float>(after.wHour * 3600 + after.wMinute * 60 + after.wSecond);
   EXPECT_GE(seconds, first);
   EXPECT_LT(seconds, last + 1.0f);

@@ -203,9 +203,9 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenInput(const std::string& path,
     return nullptr;
   }
   // The host may still be writing the log, and may rename or delete it meanwhile.
-  const HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD failure = GetLastError();
     // A directory cannot be opened as a file at all; say what it is.
@@ -228,17 +228,15 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenInput(const std::string& path,
 
 // Who made a reparse point (a symbolic link or a junction) is not worth asking the system here:
 // a board's bulletin has no need of one, so none on the way is followed.
-std::string WindowsFileSystem::FollowTrustedLinks(const std::string& path,
-                                                  std::string* refusedLink,
+std::string WindowsFileSystem::FollowTrustedLinks(const std::string& path, std::string* refusedLink,
                                                   std::error_code* error) {
   refusedLink->clear();
   error->clear();
-  for (std::size_t end = path.find_first_of("/\\"); ; end = path.find_first_of("/\\", end + 1)) {
+  for (std::size_t end = path.find_first_of("/\\");; end = path.find_first_of("/\\", end + 1)) {
     const std::string part = path.substr(0, end);
-    const DWORD attributes = part.empty() ? INVALID_FILE_ATTRIBUTES
-                                          : GetFileAttributesA(part.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const DWORD attributes =
+        part.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       *refusedLink = part;
       return {};
     }
@@ -280,17 +278,17 @@ std::unique_ptr<ReplacementFile> WindowsFileSystem::BeginReplacement(const std::
       *error = std::make_error_code(std::errc::operation_not_permitted);
       return nullptr;
     }
-  } else if (const DWORD failure = GetLastError(); failure != ERROR_FILE_NOT_FOUND &&
-                                                   failure != ERROR_PATH_NOT_FOUND) {
+  } else if (const DWORD failure = GetLastError();
+             failure != ERROR_FILE_NOT_FOUND && failure != ERROR_PATH_NOT_FOUND) {
     *error = ErrorOf(failure);  // a missing directory shows when the file is created
     return nullptr;
   }
   std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     std::string temporary = names.directory + names.prefix + RandomPart(random);
-    const HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD failure = GetLastError();
       if (failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS) continue;

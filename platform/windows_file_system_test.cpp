@@ -101,7 +101,8 @@ TEST_F(WindowsFileSystemTest, LeftoverOfALiveRunStaysAndOneOfAKilledRunGoes) {
   Write(".BULL5.BBS.ab12cd", "left by a run that was killed");
   Write(".BULL5.BBS.toolong1", "not a temporary name");
   Write(".BULL6.BBS.ab12cd", "another bulletin's");
-  const std::vector<std::string> leftovers = files_.LeftoverReplacements(PathOf("BULL5.BBS"), &error);
+  const std::vector<std::string> leftovers =
+      files_.LeftoverReplacements(PathOf("BULL5.BBS"), &error);
   EXPECT_FALSE(error);
   ASSERT_EQ(leftovers.size(), 2u);
   int removed = 0;

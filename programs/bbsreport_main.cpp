@@ -5,14 +5,13 @@
 // bulletins give for each day, the busiest hours, the callers with most calls, how calls ended
 // and the connect speeds. On standard output: a summary for the terminal, a web page or CSV.
 
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +19,14 @@
 #include "base/calendar_date.h"
 #include "base/stop_error.h"
 #include "cli/option_parser.h"
-#include "platform/console_mode.h"
-#include "platform/native_file_system.h"
-#include "platform/stop_signal.h"
-#include "platform/standard_descriptors.h"
-#include "platform/system_clock.h"
 #include "history/call_history.h"
 #include "history/history_html.h"
 #include "history/history_report.h"
+#include "platform/console_mode.h"
+#include "platform/native_file_system.h"
+#include "platform/standard_descriptors.h"
+#include "platform/stop_signal.h"
+#include "platform/system_clock.h"
 #include "scan/log_survey.h"
 
 namespace {
@@ -46,19 +45,16 @@ constexpr int kLongestRange = 100 * 365;  // two-digit years repeat after a cent
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 
-bool InWrittenYears(CalendarDate date) {
-  return date.year >= kFirstYear && date.year <= kLastYear;
-}
+bool InWrittenYears(CalendarDate date) { return date.year >= kFirstYear && date.year <= kLastYear; }
 
 std::string CheckDate(std::string_view option, std::string_view value) {
   const std::optional<CalendarDate> date = vesperton::ParseIsoDate(value);
   if (date && InWrittenYears(*date)) return "";
   if (date) {
-    return std::string(option) + " wants a day of the years 1 to 9999, not '" +
-           std::string(value) + "'";
+    return std::string(option) + " wants a day of the years 1 to 9999, not '" + std::string(value) +
+           "'";
   }
-  return std::string(option) + " wants a day written YYYY-MM-DD, not '" + std::string(value) +
-         "'";
+  return std::string(option) + " wants a day written YYYY-MM-DD, not '" + std::string(value) + "'";
 }
 
 std::optional<std::int32_t> ParseMinutes(std::string_view value) {

@@ -225,7 +225,7 @@ TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
        "bbsreport: the 30 days up to --to 0001-01-29 would start before the year 1; give --from as "
        "well\n" +
            tryHelp},
-      {"--to 0001-01-30 --csv", ""},    // starts on 0001-01-01
+      {"--to 0001-01-30 --csv", ""},  // starts on 0001-01-01
       {"--from 0001-01-01 --to 0001-01-02 --csv", ""},
   };
   for (const auto& c : cases) {

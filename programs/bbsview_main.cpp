@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/file_system.h"
@@ -24,15 +24,15 @@
 #include "base/stop_request.h"
 #include "bulletin/bulletin_writer.h"
 #include "cli/option_parser.h"
-#include "platform/console_mode.h"
-#include "platform/standard_descriptors.h"
-#include "platform/stop_signal.h"
 #include "export/ansi_export.h"
 #include "export/bulletin_cells.h"
 #include "export/html_export.h"
 #include "export/text_export.h"
+#include "platform/console_mode.h"
 #include "platform/native_file_system.h"
 #include "platform/pager.h"
+#include "platform/standard_descriptors.h"
+#include "platform/stop_signal.h"
 #include "programs/bulletin_view.h"
 
 namespace {
@@ -106,7 +106,8 @@ std::string TakeArguments(const vesperton::ParsedArguments& parsed, Arguments* a
     }
   }
   if (parsed.operands.empty()) return "no bulletin file named";
-  if (parsed.operands.size() > 1) return "one bulletin file at a time, not '" + parsed.operands[1] + "' too";
+  if (parsed.operands.size() > 1)
+    return "one bulletin file at a time, not '" + parsed.operands[1] + "' too";
   arguments->file = parsed.operands.front();
   return "";
 }
@@ -136,7 +137,8 @@ bool WriteOutputFile(vesperton::FileSystem& files, const std::string& outputFile
 
 // The lines the viewer shows: CR LF or a lone LF ends one, and text after the last is one more.
 std::size_t LineCount(std::string_view bulletin) {
-  const std::size_t ends = static_cast<std::size_t>(std::count(bulletin.begin(), bulletin.end(), '\n'));
+  const std::size_t ends =
+      static_cast<std::size_t>(std::count(bulletin.begin(), bulletin.end(), '\n'));
   return ends + (bulletin.empty() || bulletin.back() == '\n' ? 0 : 1);
 }
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,8 +221,7 @@ TEST_F(BbsviewTest, OutputFileIsReplacedInOneStep) {
   const ViewerRun missingFolder =
       RunViewer({"--html", "--output", folder_ + "/nope/bull5.html", folder_ + "/bull5"});
   EXPECT_EQ(missingFolder.exitCode, 1);
-  EXPECT_EQ(missingFolder.err,
-            "bbsview: Path not found (open " + folder_ + "/nope/bull5.html)\n");
+  EXPECT_EQ(missingFolder.err, "bbsview: Path not found (open " + folder_ + "/nope/bull5.html)\n");
 }
 
 TEST_F(BbsviewTest, WrongOptionsAreAUsageErrorNamingTheOption) {

@@ -42,15 +42,18 @@ class CommandLineConventionTest : public testing::Test {
       std::filesystem::copy_file(board_.path() / name, copy / name);
     }
     const char* bin = std::getenv("VESPERTON_BIN");
-    std::string command = "cd '" + copy.string() + "' && '" + (bin != nullptr ? bin : "bin") +
-                          "/" + program + "'";
+    std::string command =
+        "cd '" + copy.string() + "' && '" + (bin != nullptr ? bin : "bin") + "/" + program + "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " > ../.out 2> ../.err < /dev/null";
     const int status = std::system(command.c_str());
-    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, board_.ReadFile(".out"),
-                   board_.ReadFile(".err"), {}};
+    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                   board_.ReadFile(".out"),
+                   board_.ReadFile(".err"),
+                   {}};
     std::vector<std::filesystem::path> names;
-    for (const auto& entry : std::filesystem::directory_iterator(copy)) names.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(copy))
+      names.push_back(entry.path());
     std::sort(names.begin(), names.end());
     for (const std::filesystem::path& name : names) {
       run.files.push_back(name.filename().string() + ": " +
@@ -94,19 +97,26 @@ TEST_F(CommandLineConventionTest, UsageErrorsNameTheOptionAndTouchNoFile) {
       {"suncours", {"--bogus", "TODAY"}, "unknown option '--bogus'"},
       {"bbsview", {"--bogus", "BULL5.BBS"}, "unknown option '--bogus'"},
       {"bbsreport", {"--bogus"}, "unknown option '--bogus'"},
-      {"vsprtnsm", {"--date=1991-02-29", "BULL5"},
+      {"vsprtnsm",
+       {"--date=1991-02-29", "BULL5"},
        "--date wants a day written YYYY-MM-DD, not '1991-02-29'"},
-      {"vesprton", {"--date", "yesterday", "BULL5"},
+      {"vesprton",
+       {"--date", "yesterday", "BULL5"},
        "--date wants a day written YYYY-MM-DD, not 'yesterday'"},
       {"suncours", {"--date"}, "option '--date' needs a value: --date=YYYY-MM-DD"},
       {"suncours", {"--quiet=1", "TODAY"}, "option '--quiet' takes no value"},
-      {"bbsview", {"BULL5.BBS", "--ansi", "--author"},
+      {"bbsview",
+       {"BULL5.BBS", "--ansi", "--author"},
        "option '--author' needs a value: --author=NAME"},
-      {"bbsreport", {"--from=1991-13-01"}, "--from wants a day written YYYY-MM-DD, not '1991-13-01'"},
+      {"bbsreport",
+       {"--from=1991-13-01"},
+       "--from wants a day written YYYY-MM-DD, not '1991-13-01'"},
       {"bbsreport", {"--to", "12-31-91"}, "--to wants a day written YYYY-MM-DD, not '12-31-91'"},
-      {"bbsreport", {"--minutes-available=0"},
+      {"bbsreport",
+       {"--minutes-available=0"},
        "--minutes-available wants a whole number from 1 to 32767, not '0'"},
-      {"bbsreport", {"--minutes-available", "60x"},
+      {"bbsreport",
+       {"--minutes-available", "60x"},
        "--minutes-available wants a whole number from 1 to 32767, not '60x'"},
       {"bbsreport", {"--csv", "--html"}, "options '--html' and '--csv' exclude each other"},
   };
@@ -151,12 +161,12 @@ TEST_F(CommandLineConventionTest, ValueJoinedOrSeparateGivesTheSameRun) {
     EXPECT_EQ(joined.files, separate.files);
   }
   // The value took effect: the report covers the day with its 30 of 600 minutes.
-  const ProgramRun report =
-      Run("bbsreport", {"--csv", "--from", "1991-12-31", "--to=1991-12-31",
-                        "--minutes-available", "600"});
-  EXPECT_EQ(report.out,
-            "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
-            "1991-12-31,1,0,30,5.0,0,0,1,0\n");
+  const ProgramRun report = Run("bbsreport", {"--csv", "--from", "1991-12-31", "--to=1991-12-31",
+                                              "--minutes-available", "600"});
+  EXPECT_EQ(
+      report.out,
+      "date,calls,local_logins,minutes_used,utilization,messages,bulletins,uploads,downloads\n"
+      "1991-12-31,1,0,30,5.0,0,0,1,0\n");
 }
 
 }  // namespace

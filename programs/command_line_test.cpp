@@ -26,11 +26,11 @@ TEST(ReadCommandLine, NameAndMinutes) {
       {"BULL5/1E3", "BULL5", 1000},
       {"BULL5/10/20", "BULL5", 10},
       {"BULL5/-30", "BULL5", -30},
-      {"BULL5/100000", "BULL5", 100000},          // not bound to 16 bits
-      {"BULL5/1E30", "BULL5", 2147483647},        // clamped to 32 bits
+      {"BULL5/100000", "BULL5", 100000},    // not bound to 16 bits
+      {"BULL5/1E30", "BULL5", 2147483647},  // clamped to 32 bits
       {"BULL5/-1E30", "BULL5", -2147483647 - 1},
       {"c:\\bbs\\bull5/&H10", "C:\\BBS\\BULL5", 16},
-      {"bull\xe4x", "BULL\xe4X", 1440},           // only a-z change case
+      {"bull\xe4x", "BULL\xe4X", 1440},               // only a-z change case
       {std::string("bull5\0/30", 9), "BULL5", 1440},  // the tail ends before a NUL
       {"bull5\r/30", "BULL5", 1440},
   };
@@ -78,19 +78,26 @@ TEST(CommandLineWarnings, SlipsTheCommandLineStillTakes) {
       {"c:\\bbs\\bull5/1440", CommandLineRule::NameAndMinutes, {}},
       {"", CommandLineRule::NameAndMinutes, {noName}},
       {"   ", CommandLineRule::WholeName, {noName}},
-      {"/?", CommandLineRule::NameAndMinutes,
+      {"/?",
+       CommandLineRule::NameAndMinutes,
        {noName + beforeSlash, minutes + "?\", not a plain number; they read as 0"}},
-      {"/srv/bbs/BULL5/1440", CommandLineRule::NameAndMinutes,
-       {noName + beforeSlash, minutes + "srv/bbs/BULL5/1440\", not a plain number; they read as 0"}},
+      {"/srv/bbs/BULL5/1440",
+       CommandLineRule::NameAndMinutes,
+       {noName + beforeSlash,
+        minutes + "srv/bbs/BULL5/1440\", not a plain number; they read as 0"}},
       {"-h", CommandLineRule::NameAndMinutes, {"warning: the bulletin name \"-h" + options}},
-      {"-q BULL5", CommandLineRule::NameAndMinutes,
+      {"-q BULL5",
+       CommandLineRule::NameAndMinutes,
        {"warning: the bulletin name \"-q BULL5" + options}},
       {"-q today", CommandLineRule::WholeName, {"warning: the bulletin name \"-q today" + options}},
-      {"BULL5/1440 --quiet", CommandLineRule::NameAndMinutes,
+      {"BULL5/1440 --quiet",
+       CommandLineRule::NameAndMinutes,
        {minutes + "1440 --quiet\", not a plain number; they read as 1440"}},
-      {"BULL5/", CommandLineRule::NameAndMinutes,
+      {"BULL5/",
+       CommandLineRule::NameAndMinutes,
        {minutes + "\", not a plain number; they read as 0"}},
-      {"BULL5/9 60", CommandLineRule::NameAndMinutes,
+      {"BULL5/9 60",
+       CommandLineRule::NameAndMinutes,
        {minutes + "9 60\", not a plain number; they read as 960"}},
       {"TODAY/600", CommandLineRule::WholeName, {}},  // "/" is part of the name there
   };

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "samples/sample_log.h"
 #include "testing/built_programs.h"
 #include "testing/fake_clock.h"
 #include "testing/local_file_system.h"
 #include "testing/run_fixture.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -47,7 +47,8 @@ class SecondRunMidway : public MemoryDisplay {
     FakeClock clock(12 * 3600.0, second_.today);
     SilentSpeaker speaker;
     MemoryDisplay display;
-    RunEnvironment environment{clock, speaker, display, LocalFileSystem(), board_.path().string(), "BULL5"};
+    RunEnvironment environment{clock,  speaker, display, LocalFileSystem(), board_.path().string(),
+                               "BULL5"};
     RunMainFlow(*second_.variant, environment);
     secondRan = true;
     bulletinAfterSecond = board_.ReadFile("BULL5.BBS");
@@ -80,8 +81,8 @@ TEST(ConcurrentRuns, SecondRunWithinTheFirstLeavesItsFileAloneAndTheLastWins) {
     SecondRunMidway display(second, board);
     board.clock.SetToday(first.today);
     board.clock.SetTimeOfDay(12 * 3600.0);
-    RunEnvironment environment{board.clock, board.speaker, display, board.files,
-                               board.path().string(), "BULL5"};
+    RunEnvironment environment{board.clock, board.speaker,         display,
+                               board.files, board.path().string(), "BULL5"};
     RunMainFlow(*first.variant, environment);
 
     EXPECT_TRUE(display.secondRan);

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "samples/sample_log.h"
 #include "testing/built_programs.h"
 #include "testing/faulty_file_system.h"
 #include "testing/run_fixture.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -101,8 +101,7 @@ struct RunResult {
   std::vector<FileOperation> operations;
 };
 
-RunResult RunWith(BoardDirectory& board, const BuiltProgram& program,
-                  FaultyFileSystem::Hook hook) {
+RunResult RunWith(BoardDirectory& board, const BuiltProgram& program, FaultyFileSystem::Hook hook) {
   FaultyFileSystem files(board.files, std::move(hook));
   RunResult result;
   try {
@@ -169,12 +168,12 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
         SCOPED_TRACE(testing::Message() << "operation " << number << " (" << NameOf(operation)
                                         << ") fails: " << error.message);
         SetUpBoard(board);
-        const RunResult run =
-            RunWith(board, program, FaultyFileSystem::FailAt(static_cast<int>(number), error.error));
+        const RunResult run = RunWith(
+            board, program, FaultyFileSystem::FailAt(static_cast<int>(number), error.error));
         ++runs;
         ASSERT_GE(run.operations.size(), number);
-        EXPECT_TRUE(std::equal(run.operations.begin(), run.operations.begin() + number,
-                               operations.begin()))
+        EXPECT_TRUE(
+            std::equal(run.operations.begin(), run.operations.begin() + number, operations.begin()))
             << "the run takes the same road up to the failure";
 
         const bool logClosed =
@@ -184,7 +183,8 @@ TEST(EveryFailure, EachFileOperationOfARunFailingInTurn) {
         if (expected.stop.empty()) {
           EXPECT_TRUE(run.endedNormally);
         }
-        EXPECT_TRUE(board.ReadFile("BULL5.BBS") == (expected.newBulletin ? newBulletin : kOldBulletin))
+        EXPECT_TRUE(board.ReadFile("BULL5.BBS") ==
+                    (expected.newBulletin ? newBulletin : kOldBulletin))
             << "the bulletin is " << (expected.newBulletin ? "not the new one" : "not the old one");
         // The leftover stays only when the run did not get as far as removing it.
         std::vector<std::string> entries = {"ACTIVITY.LOG", "BULL5.BBS"};

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "base/stop_error.h"
+#include "log/line_reader.h"
 #include "programs/variant.h"
+#include "samples/sample_log.h"
 #include "testing/built_programs.h"
 #include "testing/run_fixture.h"
 #include "testing/scratch_directory.h"
-#include "log/line_reader.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -685,8 +685,8 @@ TEST(BadInput, LogAppendedDuringTheRunIsReadAsItWasAtOpen) {
                             "23:55 Signed off. Logged: 5 with 1 call"}));
   board.clock.SetToday(suncours.today);
   board.clock.SetTimeOfDay(12 * 3600.0);
-  RunEnvironment environment{board.clock, board.speaker, host, board.files,
-                             board.path().string(), "BULL5"};
+  RunEnvironment environment{board.clock, board.speaker,         host,
+                             board.files, board.path().string(), "BULL5"};
   RunMainFlow(*suncours.variant, environment);
   EXPECT_EQ(host.appends, 2);
   EXPECT_EQ(board.ReadFile("BULL5.BBS"), expected);

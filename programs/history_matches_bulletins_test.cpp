@@ -1,5 +1,3 @@
-#include "history/call_history.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "programs/variant.h"
-#include "testing/run_fixture.h"
+#include "history/call_history.h"
 #include "history/history_report.h"
+#include "programs/variant.h"
 #include "samples/sample_log.h"
+#include "testing/run_fixture.h"
 
 namespace vesperton {
 namespace {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "samples/sample_log.h"
 #include "testing/built_programs.h"
 #include "testing/run_fixture.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -98,11 +98,11 @@ TEST_F(KillAtAnyMoment, BulletinIsOldOrCompleteNewAndTheNextRunTidiesUp) {
         leftTemporary += temporaryBefore.contains(name) ? 0 : 1;
       }
     }
-    std::printf("%s: %d kills over %.0f ms, %d with the program running: %d left the old "
-                "bulletin, %d a temporary file\n",
-                program.binary, kKills,
-                std::chrono::duration<double, std::milli>(whole).count(), killedRunning, leftOld,
-                leftTemporary);
+    std::printf(
+        "%s: %d kills over %.0f ms, %d with the program running: %d left the old "
+        "bulletin, %d a temporary file\n",
+        program.binary, kKills, std::chrono::duration<double, std::milli>(whole).count(),
+        killedRunning, leftOld, leftTemporary);
     EXPECT_GT(killedRunning, 0);
 
     // Whatever the kills left behind, the next run removes.

@@ -11,8 +11,8 @@
 #include "base/file_system.h"
 #include "base/speaker.h"
 #include "base/thread_starter.h"
-#include "programs/variant.h"
 #include "console/display.h"
+#include "programs/variant.h"
 
 namespace vesperton {
 

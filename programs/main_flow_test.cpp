@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "programs/variant.h"
+#include "samples/sample_log.h"
 #include "testing/readable_bytes.h"
 #include "testing/run_fixture.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -107,8 +107,9 @@ TEST(MainFlow, SameDayBulletinOfADay) {
       "@0D@\xBA @0E@  4 Calls,  1 local log-ins,   87 minutes used.   1 new users." + Blanks(14) +
       "@0D@\xBA\r\n" + kRule +
       "@0D@\xBA @0E@  2 messages posted,   1 bulletins read,   2 uploads,   2 downloads" +
-      Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" + std::string(kSameDay.bulletin.creditLine) +
-      "@0D@\xBA\r\n" + "@0D@\xC8" + std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
+      Blanks(9) + "@0D@\xBA\r\n" + kRule + "@0D@\xBA@0F@" +
+      std::string(kSameDay.bulletin.creditLine) + "@0D@\xBA\r\n" + "@0D@\xC8" +
+      std::string(77, '\xCD') + "\xBC\r\n" + "@0E@\r\n@PAUSE@\r\n";
   EXPECT_EQ(ReadableBytes(board.ReadFile("TODAY.BBS")), ReadableBytes(expected));
 }
 

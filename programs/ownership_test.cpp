@@ -1,8 +1,8 @@
 // The bulletin's owner and group across a replacement, with real users: the nightly job's user
 // replaces a bulletin that the board's group reads, and root replaces a user's bulletin. Needs
 // root, to make the users and to run the program as one of them (setpriv).
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,10 +92,9 @@ TEST_F(Ownership, ReplacementKeepsTheGroupAndAsRootTheOwner) {
     board_.WriteFile("BULL5.BBS", kOldBulletin);
     ASSERT_EQ(::chown(bulletin.c_str(), c.owner, c.group), 0);
     ASSERT_EQ(::chmod(bulletin.c_str(), 0640), 0);
-    const std::string runAs =
-        c.asJob ? std::string("setpriv --reuid=") + kJobUser + " --regid=" + kJobUser +
-                      " --init-groups "
-                : "";
+    const std::string runAs = c.asJob ? std::string("setpriv --reuid=") + kJobUser +
+                                            " --regid=" + kJobUser + " --init-groups "
+                                      : "";
     const std::string command = "cd '" + board_.path().string() + "' && " + runAs + "'" + bin_ +
                                 "/vsprtnsm' --quiet --date=1991-12-31 BULL5 < /dev/null";
     ASSERT_EQ(Shell(command), 0);

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "samples/sample_log.h"
 #include "testing/built_programs.h"
 #include "testing/readable_bytes.h"
 #include "testing/run_fixture.h"
-#include "samples/sample_log.h"
 
 namespace vesperton {
 namespace {
@@ -34,7 +34,7 @@ class EndToEnd : public BuiltProgramTest {
     bool quoted = false;
     bool inWord = false;
     for (const char c : arguments) {
-      if (c == '\'' ) {
+      if (c == '\'') {
         quoted = !quoted;
         if (!inWord) words.emplace_back();
         inWord = true;

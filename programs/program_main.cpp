@@ -8,6 +8,7 @@
 
 #include "base/stop_error.h"
 #include "base/stop_request.h"
+#include "console/transcript_display.h"
 #include "platform/bell_speaker.h"
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
@@ -15,10 +16,9 @@
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_display.h"
-#include "console/transcript_display.h"
 #include "programs/main_flow.h"
-#include "programs/usage_text.h"
 #include "programs/program_options.h"
+#include "programs/usage_text.h"
 
 namespace vesperton {
 namespace {
@@ -36,9 +36,10 @@ std::unique_ptr<Display> MakeDisplay(const ConsoleMode& mode, bool quiet) {
   if (!mode.smartTerminal && quiet) return std::make_unique<QuietDisplay>();
   if (!mode.smartTerminal) return std::make_unique<TranscriptDisplay>(stdout);
   if (!mode.FitsStatusScreen()) {
-    std::printf("The terminal is %dx%d, smaller than the 80x25 status screen: a plain transcript "
-                "follows.\n",
-                mode.columns, mode.rows);
+    std::printf(
+        "The terminal is %dx%d, smaller than the 80x25 status screen: a plain transcript "
+        "follows.\n",
+        mode.columns, mode.rows);
     return std::make_unique<TranscriptDisplay>(stdout);
   }
   TerminalDisplay::Options options;

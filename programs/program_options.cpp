@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-
 namespace vesperton {
 namespace {
 
@@ -25,7 +24,8 @@ ProgramOptions ReadProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   options.action = parsed.action;
   options.usageError = parsed.error;
-  if (const GivenOption* date = parsed.Last("--date")) options.reportDate = ParseIsoDate(date->value);
+  if (const GivenOption* date = parsed.Last("--date"))
+    options.reportDate = ParseIsoDate(date->value);
   options.quiet = parsed.Last("--quiet") != nullptr;
   // The command tail as the system would pass it: the words joined by single blanks.
   for (std::size_t i = 0; i < parsed.operands.size(); ++i) {

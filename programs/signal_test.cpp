@@ -633,8 +633,8 @@ TEST(StopRequestedInProcess, StopBeforeTheCommitKeepsTheOldBulletin) {
     StopAt display(c.kind, c.prefix, board.path());
     board.clock.SetToday(c.program.today);
     board.clock.SetTimeOfDay(12 * 3600.0);
-    RunEnvironment environment{board.clock, board.speaker, display, board.files,
-                               board.path().string(), "BULL5"};
+    RunEnvironment environment{board.clock, board.speaker,         display,
+                               board.files, board.path().string(), "BULL5"};
     int stoppedBy = 0;
     try {
       RunMainFlow(*c.program.variant, environment);

@@ -6,10 +6,10 @@
 
 #include "base/clock.h"
 #include "base/speaker.h"
-#include "programs/summary_screen_lines.h"
 #include "console/display.h"
 #include "console/screen.h"
 #include "console/scroll_window.h"
+#include "programs/summary_screen_lines.h"
 
 namespace vesperton {
 

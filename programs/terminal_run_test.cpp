@@ -104,9 +104,8 @@ TEST_F(OnTerminal, OneLineStaysAfterTheStatusScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program.binary);
     // Input from /dev/null: a stop message then waits for no key, and says so.
-    const TerminalRun run =
-        RunOnTerminal(ProgramCommand(c.program, c.arguments + " < /dev/null"), board_.path(),
-                      80, 25);
+    const TerminalRun run = RunOnTerminal(ProgramCommand(c.program, c.arguments + " < /dev/null"),
+                                          board_.path(), 80, 25);
     EXPECT_EQ(run.ending, c.after.starts_with("Path") ? "exit 1" : "exit 0");
     const std::size_t left = run.screen.rfind(kLeaveStatusScreen);
     ASSERT_NE(left, std::string::npos) << "the status screen was shown";
@@ -152,8 +151,7 @@ class Pager : public OnTerminal {
     if (IsSkipped()) return;
     // The pager stands in for less: it keeps what it was given.
     board_.WriteFile("pager.sh", "#!/bin/sh\ncat > \"$(dirname \"$0\")/paged\"\n");
-    std::filesystem::permissions(board_.path() / "pager.sh",
-                                 std::filesystem::perms::owner_all);
+    std::filesystem::permissions(board_.path() / "pager.sh", std::filesystem::perms::owner_all);
   }
   std::string Viewer(const std::string& arguments) const {
     return "PAGER='" + (board_.path() / "pager.sh").string() + "' '" + bin_ + "/bbsview' " +

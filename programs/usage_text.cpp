@@ -21,8 +21,9 @@ std::string HelpText(const Variant& variant) {
   text +=
       "\n\nReads ACTIVITY.LOG in the current directory and writes NAME.BBS there: the bulletin\n";
   text += yesterday ? "of yesterday's calls" : "of today's calls so far";
-  text += variant.bulletin.rowOrder == RowOrder::LogonTime ? ", rows sorted by logon time.\n"
-                            : ", rows in the order the calls ended.\n";
+  text += variant.bulletin.rowOrder == RowOrder::LogonTime
+              ? ", rows sorted by logon time.\n"
+              : ", rows in the order the calls ended.\n";
   text += withMinutes ? "MINUTES is the time the board was available that day (default 1440).\n"
                       : "The whole command line is the name; a \"/\" in it is part of the name.\n";
   text += "Letter case does not matter in file names: activity.log is the log too.\n";

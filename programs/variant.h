@@ -13,8 +13,8 @@ namespace vesperton {
 // Everything in which the three programs differ. They share one main flow and one scan;
 // each program's main only picks its record.
 struct Variant {
-  std::string_view moduleName;     // in stop messages: "... in module VSPRTNSM at address ..."
-  std::string_view screenTitle;    // row 3 of the status screen
+  std::string_view moduleName;   // in stop messages: "... in module VSPRTNSM at address ..."
+  std::string_view screenTitle;  // row 3 of the status screen
   ReportDay reportDay = ReportDay::Yesterday;
   CommandLineRule commandLine = CommandLineRule::NameAndMinutes;
   BulletinLayout bulletin;  // title, row order and style, summary, credit line

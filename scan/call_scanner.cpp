@@ -51,7 +51,8 @@ void CallScanner::Take(std::string_view line) {
 unsigned CallScanner::PhrasesToTakeUp(std::string_view line) const {
   switch (ShapeOf(line)) {
     case LineShape::Activity:
-      return lastLogonIsReportDate_ ? PhraseGroup::kHostEventPhrases | PhraseGroup::kActivityPhrases : PhraseGroup::kHostEventPhrases;
+      return lastLogonIsReportDate_ ? PhraseGroup::kHostEventPhrases | PhraseGroup::kActivityPhrases
+                                    : PhraseGroup::kHostEventPhrases;
     case LineShape::TimeStamped: {
       unsigned groups = PhraseGroup::kHostEventPhrases | PhraseGroup::kLogoffPhrases;
       // Only a logon line of the report date opens a call, and only an open call takes the

@@ -84,7 +84,9 @@ TEST(CallTally, WhatEachCallCounts) {
 
 TEST(CallTally, ActivityCountsForTheDay) {
   CallTally tally(true);
-  tally.CountActivity(ActivityMark::kMessageLeft | ActivityMark::kUploaded | ActivityMark::kDownloaded | ActivityMark::kBulletinRead | ActivityMark::kNewUserAdded);
+  tally.CountActivity(ActivityMark::kMessageLeft | ActivityMark::kUploaded |
+                      ActivityMark::kDownloaded | ActivityMark::kBulletinRead |
+                      ActivityMark::kNewUserAdded);
   tally.CountActivity(ActivityMark::kBulletinRead);
   const DayTotals& totals = tally.totals();
   EXPECT_EQ(totals.messagesPosted, 1);

@@ -63,17 +63,18 @@ static_assert(std::size(kKeyOffsets) == kPhraseTotal);
 
 constexpr std::uint32_t kLogoffPhrases =
     Bit(Phrase::Signed) | Bit(Phrase::Exceeded) | Bit(Phrase::ForcedOff) | Bit(Phrase::NoActivity);
-constexpr std::uint32_t kHostEventPhrases = Bit(Phrase::Illegal) | Bit(Phrase::DeniedAccess) | Bit(Phrase::Event) |
-                                            Bit(Phrase::Postcall) | Bit(Phrase::ReadyForCalls) |
-                                            Bit(Phrase::BbsError);
+constexpr std::uint32_t kHostEventPhrases = Bit(Phrase::Illegal) | Bit(Phrase::DeniedAccess) |
+                                            Bit(Phrase::Event) | Bit(Phrase::Postcall) |
+                                            Bit(Phrase::ReadyForCalls) | Bit(Phrase::BbsError);
 
 // The phrases of each PhraseGroup bit, in the order of the bits.
 constexpr std::uint32_t kGroupPhrases[] = {
     kHostEventPhrases,
     Bit(Phrase::OffBy) | kLogoffPhrases,
-    Bit(Phrase::MessageLeft) | Bit(Phrase::Uploaded) | Bit(Phrase::Downloaded) | Bit(Phrase::Bulletin) |
-        Bit(Phrase::NewUserAdded),
-    Bit(Phrase::CitySeparator) | Bit(Phrase::OnLocally) | Bit(Phrase::At) | Bit(Phrase::LocalTomCatLogon),
+    Bit(Phrase::MessageLeft) | Bit(Phrase::Uploaded) | Bit(Phrase::Downloaded) |
+        Bit(Phrase::Bulletin) | Bit(Phrase::NewUserAdded),
+    Bit(Phrase::CitySeparator) | Bit(Phrase::OnLocally) | Bit(Phrase::At) |
+        Bit(Phrase::LocalTomCatLogon),
     Bit(Phrase::Logged) | Bit(Phrase::With),
 };
 static_assert(PhraseGroup::kAllPhrases == (1u << std::size(kGroupPhrases)) - 1);
@@ -85,7 +86,8 @@ constexpr std::uint32_t PhrasesOfGroups(unsigned groups) {
   }
   return phrases;
 }
-static_assert(PhrasesOfGroups(PhraseGroup::kAllPhrases) == (1u << kPhraseTotal) - 1, "a phrase is in no group");
+static_assert(PhrasesOfGroups(PhraseGroup::kAllPhrases) == (1u << kPhraseTotal) - 1,
+              "a phrase is in no group");
 
 // PhrasesOfGroups for every choice of groups, looked up for every scan.
 constexpr std::array<std::uint32_t, PhraseGroup::kAllPhrases + 1> MakePhrasesOf() {
@@ -214,7 +216,8 @@ inline void LineScan::CheckPair(unsigned phrases, const unsigned char* bytes, st
 }
 
 LineScan::LineScan(std::string_view line, unsigned groups)
-    : groups_(groups & PhraseGroup::kAllPhrases), wanted_(kPhrasesOf[groups & PhraseGroup::kAllPhrases]) {
+    : groups_(groups & PhraseGroup::kAllPhrases),
+      wanted_(kPhrasesOf[groups & PhraseGroup::kAllPhrases]) {
   static_assert(kPhraseTotal == kPhraseCount);
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();

@@ -328,15 +328,18 @@ TEST(LineScan, AgreesWithOneSearchAPhraseOnMadeUpLines) {
     for (unsigned groups = 0; groups <= PhraseGroup::kAllPhrases; ++groups) {
       SCOPED_TRACE(testing::Message() << "groups " << groups);
       const LineScan scan(line, groups);
-      ASSERT_EQ(scan.IsHostEvent(),
-                (groups & PhraseGroup::kHostEventPhrases) != 0 && IsHostEventOneSearchAPhrase(line));
+      ASSERT_EQ(scan.IsHostEvent(), (groups & PhraseGroup::kHostEventPhrases) != 0 &&
+                                        IsHostEventOneSearchAPhrase(line));
       const bool dropped = line.find("Off by") != std::string::npos;
       ASSERT_EQ(scan.IsDroppedLogoff(), (groups & PhraseGroup::kLogoffPhrases) != 0 && dropped);
       if (activityLine) {
-        ASSERT_EQ(scan.ActivityMarks(), (groups & PhraseGroup::kActivityPhrases) != 0 ? expected.activity : 0);
+        ASSERT_EQ(scan.ActivityMarks(),
+                  (groups & PhraseGroup::kActivityPhrases) != 0 ? expected.activity : 0);
       }
-      if ((groups & (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases | PhraseGroup::kLogoffPiecePhrases)) ==
-          (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases | PhraseGroup::kLogoffPiecePhrases)) {
+      if ((groups & (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases |
+                     PhraseGroup::kLogoffPiecePhrases)) ==
+          (PhraseGroup::kLogoffPhrases | PhraseGroup::kLogonPiecePhrases |
+           PhraseGroup::kLogoffPiecePhrases)) {
         ClassifiedLine classified;
         ClassifyScannedLine(line, scan, &classified);
         if (!activityLine || (groups & PhraseGroup::kActivityPhrases) != 0) {

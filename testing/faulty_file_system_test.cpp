@@ -31,10 +31,12 @@ TEST_F(FaultyFileSystemTest, FailedOperationNeverReachesTheRealFile) {
       [](ReplacementFile& file) { return file.Close(); },
       [](ReplacementFile& file) { return file.SyncDirectory(); },
   };
-  const std::vector<FileOperation> kinds = {
-      FileOperation::CreateTemporary,  FileOperation::Write,         FileOperation::Sync,
-      FileOperation::Commit,           FileOperation::CloseReplacement,
-      FileOperation::SyncDirectory};
+  const std::vector<FileOperation> kinds = {FileOperation::CreateTemporary,
+                                            FileOperation::Write,
+                                            FileOperation::Sync,
+                                            FileOperation::Commit,
+                                            FileOperation::CloseReplacement,
+                                            FileOperation::SyncDirectory};
   for (int failing = 1; failing <= 6; ++failing) {
     SCOPED_TRACE(failing);
     real_.AddFile(target_, "old");
@@ -83,7 +85,7 @@ TEST_F(FaultyFileSystemTest, FailedReadReadsNothing) {
 TEST_F(FaultyFileSystemTest, FailedRemovalLeavesTheTemporaryFile) {
   FaultyFileSystem faulty(real_, [](int, FileOperation operation) {
     return operation == FileOperation::RemoveTemporary ? std::make_error_code(std::errc::io_error)
-                                                        : std::error_code();
+                                                       : std::error_code();
   });
   std::error_code error;
   std::unique_ptr<ReplacementFile> file = faulty.BeginReplacement(target_, &error);
@@ -95,11 +97,9 @@ TEST_F(FaultyFileSystemTest, FailedRemovalLeavesTheTemporaryFile) {
   ASSERT_EQ(leftovers.size(), 1u);
   EXPECT_EQ(faulty.RemoveLeftover(leftovers[0]), std::error_code());
   EXPECT_EQ(EntryCount(), 0u);
-  EXPECT_EQ(faulty.operations(),
-            (std::vector<FileOperation>{FileOperation::CreateTemporary,
-                                        FileOperation::RemoveTemporary,
-                                        FileOperation::ListLeftovers,
-                                        FileOperation::RemoveLeftover}));
+  EXPECT_EQ(faulty.operations(), (std::vector<FileOperation>{
+                                     FileOperation::CreateTemporary, FileOperation::RemoveTemporary,
+                                     FileOperation::ListLeftovers, FileOperation::RemoveLeftover}));
 }
 
 }  // namespace

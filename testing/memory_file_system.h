@@ -16,8 +16,9 @@ namespace vesperton {
 // ones do: a commit replaces the target in one step, a killed run's temporary file (one dropped
 // without Remove) stays as a leftover, a live run's temporary file is not removed as one, and
 // it fails where they fail (a missing file or directory, a directory or a device where a file
-// is wanted, a read-only target, a name with a NUL or a part too long). Files open for reading see what is appended to them, as a real
-// file does; a file replaced by a commit stays what it was for whoever has it open.
+// is wanted, a read-only target, a name with a NUL or a part too long). Files open for reading see
+// what is appended to them, as a real file does; a file replaced by a commit stays what it was for
+// whoever has it open.
 //
 // Paths are strings as the callers form them ("dir/ACTIVITY.LOG", "ACTIVITY.LOG"); the current
 // directory "" always exists. Temporary files are ".<name>.<six letters or digits>".

@@ -49,8 +49,8 @@ void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
 namespace {
 
 void RunAtNoon(const Variant& variant, const std::string& commandTail, CalendarDate today,
-              FakeClock& clock, Speaker& speaker, Display& display, FileSystem& files,
-              const std::string& directory) {
+               FakeClock& clock, Speaker& speaker, Display& display, FileSystem& files,
+               const std::string& directory) {
   clock.SetToday(today);
   clock.SetTimeOfDay(12 * 3600.0);
   RunEnvironment environment{clock, speaker, display, files, directory, commandTail};
@@ -59,10 +59,9 @@ void RunAtNoon(const Variant& variant, const std::string& commandTail, CalendarD
 
 }  // namespace
 
-void BoardDirectory::Run(const Variant& variant, const std::string& commandTail,
-                         CalendarDate today, FileSystem& fileSystem) {
-  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
-                   path().string());
+void BoardDirectory::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
+                         FileSystem& fileSystem) {
+  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem, path().string());
 }
 
 MemoryBoard::MemoryBoard() { files.AddDirectory(path_.string()); }
@@ -100,8 +99,7 @@ void MemoryBoard::Run(const Variant& variant, const std::string& commandTail, Ca
 
 void MemoryBoard::Run(const Variant& variant, const std::string& commandTail, CalendarDate today,
                       FileSystem& fileSystem) {
-  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem,
-                   path_.string());
+  RunAtNoon(variant, commandTail, today, clock, speaker, display, fileSystem, path_.string());
 }
 
 std::string LogOf(const std::vector<std::string>& lines) {

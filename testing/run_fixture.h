@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/speaker.h"
-#include "programs/main_flow.h"
 #include "console/display.h"
+#include "programs/main_flow.h"
 #include "testing/fake_clock.h"
 #include "testing/local_file_system.h"
 #include "testing/memory_file_system.h"

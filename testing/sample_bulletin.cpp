@@ -1,8 +1,8 @@
 #include "testing/sample_bulletin.h"
 
 #include "programs/variant.h"
-#include "testing/run_fixture.h"
 #include "samples/sample_log.h"
+#include "testing/run_fixture.h"
 
 namespace vesperton {
 
