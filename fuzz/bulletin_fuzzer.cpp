@@ -3,6 +3,9 @@
 // the output but as a glyph or a "?", the web page is valid UTF-8, and every output grows no
 // faster than the file. The input is the file, whole.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,6 +70,23 @@ void CheckGlyphOutput(std::string_view output, std::size_t inputSize) {
 }
 
 }  // namespace
+// What the viewer writes of the bulletin to a file: no pauses, as without a keyboard.
+std::string ViewerOutput(std::string_view bulletin, bool colour) {
+  const int fd = ::memfd_create("viewer", 0);
+  Require(fd >= 0);
+  ConsoleMode mode;
+  mode.colour = colour;
+  Require(ShowBulletin(bulletin, mode, /*inFd=*/-1, fd));
+  std::string output;
+  char buffer[65536];
+  ssize_t got = 0;
+  Require(::lseek(fd, 0, SEEK_SET) == 0);
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return output;
+}
+
 }  // namespace vesperton
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,14 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckAnsi(bulletin);
 
   for (const bool colour : {false, true}) {
-    std::size_t total = 0;
-    for (const std::string& page : RenderBulletinPages(bulletin, colour)) {
-      total += page.size();
-      const std::string shown = colour ? WithoutColourSequences(page) : page;
-      Require(HoldsNoControlByte(shown, "\n"));
-      Require(IsValidUtf8(shown));
-    }
-    Require(total <= kMostBytesPerByte * size + kFixedPart);
+    const std::string output = ViewerOutput(bulletin, colour);
+    const std::string shown = colour ? WithoutColourSequences(output) : output;
+    Require(HoldsNoControlByte(shown, "\n"));
+    Require(IsValidUtf8(shown));
+    Require(output.size() <= kMostBytesPerByte * size + kFixedPart);
   }
   return 0;
 }

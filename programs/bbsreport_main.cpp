@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +23,9 @@
 #include "history/history_report.h"
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
-#include "platform/standard_descriptors.h"
 #include "platform/stop_signal.h"
 #include "platform/system_clock.h"
+#include "programs/tool_main.h"
 #include "scan/log_survey.h"
 
 namespace {
@@ -132,8 +131,7 @@ int UsageError(const std::string& error) {
   return 2;
 }
 
-// The program, once its standard descriptors are sure to be open; main stops it on running out
-// of memory.
+// The program, once its standard descriptors are sure to be open (ToolMain).
 int Run(int argc, char** argv) {
   // Asked for its side effect: on Windows standard output and standard error then take the
   // bytes as they are, so that every line ends in LF alone there too.
@@ -224,12 +222,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  vesperton::OpenNullOnClosedStandardDescriptors();
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("bbsreport: Out of memory\n", stderr);
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return vesperton::ToolMain(kCommand, Run, argc, argv); }

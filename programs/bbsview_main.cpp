@@ -13,7 +13,6 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,9 +30,9 @@
 #include "platform/console_mode.h"
 #include "platform/native_file_system.h"
 #include "platform/pager.h"
-#include "platform/standard_descriptors.h"
 #include "platform/stop_signal.h"
 #include "programs/bulletin_view.h"
+#include "programs/tool_main.h"
 
 namespace {
 
@@ -204,8 +203,7 @@ std::string Exported(const Arguments& arguments, const std::string& bulletin) {
   return vesperton::ExportText(bulletin);
 }
 
-// The program, once its standard descriptors are sure to be open; main stops it on running out
-// of memory.
+// The program, once its standard descriptors are sure to be open (ToolMain).
 int Run(int argc, char** argv) {
   const vesperton::ParsedArguments parsed =
       vesperton::ParseArguments(kOptionSpecs, vesperton::OperandOrder::Mixed, argc, argv);
@@ -249,12 +247,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  vesperton::OpenNullOnClosedStandardDescriptors();
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("bbsview: Out of memory\n", stderr);
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return vesperton::ToolMain(kCommand, Run, argc, argv); }
