@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "scan/line_classifier.h"
 
 namespace vesperton {
 namespace {
@@ -37,16 +36,6 @@ std::string DashDate(CalendarDate date) {
 }
 
 }  // namespace
-
-void LogSurvey::See(std::string_view line) {
-  if (++lines_ == 1) firstLineHoldsLineFeed_ = line.find('\n') != std::string_view::npos;
-  if (ShapeOf(line) != LineShape::TimeStamped) return;
-  const std::string_view date = LogonDateOf(line);
-  // The shape alone, to stay cheap on every line; the day is checked once, at the end.
-  if (date.size() != 8 || (date[2] != '-' && date[2] != '/') || !IsDigit(date[7])) return;
-  if (firstDate_.empty()) firstDate_.assign(date);
-  lastDate_.assign(date);
-}
 
 std::vector<std::string> LogSurveyWarnings(const LogSurvey& survey, CalendarDate first,
                                            CalendarDate last, ReportDayState lastDay,

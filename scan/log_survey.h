@@ -1,7 +1,9 @@
 #ifndef VESPERTON_SCAN_LOG_SURVEY_H_
 #define VESPERTON_SCAN_LOG_SURVEY_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,22 +18,36 @@ namespace vesperton {
 // beside the scan; it touches the line's text only where a time-stamped line ends.
 class LogSurvey {
  public:
-  // The log's next line, without its line end.
-  void See(std::string_view line);
+  // The log's next line, without its line end. Asked of every line: inline, and it copies no
+  // more than a dated line's last eight bytes.
+  void See(std::string_view line) {
+    if (++lines_ == 1) firstLineHoldsLineFeed_ = line.find('\n') != std::string_view::npos;
+    // A time-stamped line ("HH:MM ...") long enough to end in a date of either form; the shape
+    // alone, to stay cheap on every line: the day is checked once, at the end.
+    if (line.size() < kDateLength || line[2] != ':') return;
+    const char* date = line.data() + line.size() - kDateLength;
+    if ((date[2] != '-' && date[2] != '/') || date[7] < '0' || date[7] > '9') return;
+    if (!sawDate_) std::memcpy(firstDate_, date, kDateLength);
+    std::memcpy(lastDate_, date, kDateLength);
+    sawDate_ = true;
+  }
 
   // Lines end at carriage returns: a log converted to line feeds alone reads as one line,
   // line feeds and all.
   bool ReadAsOneLineOfLineFeeds() const { return lines_ == 1 && firstLineHoldsLineFeed_; }
   // The dates of the first and the last dated line, as the log writes them ("12-31-91" or
   // "12/31/91"); empty when there is none.
-  const std::string& firstDate() const { return firstDate_; }
-  const std::string& lastDate() const { return lastDate_; }
+  std::string firstDate() const { return sawDate_ ? std::string(firstDate_, kDateLength) : ""; }
+  std::string lastDate() const { return sawDate_ ? std::string(lastDate_, kDateLength) : ""; }
 
  private:
+  static constexpr std::size_t kDateLength = 8;  // "12-31-91"
+
   std::int64_t lines_ = 0;
   bool firstLineHoldsLineFeed_ = false;
-  std::string firstDate_;
-  std::string lastDate_;
+  bool sawDate_ = false;
+  char firstDate_[kDateLength] = {};
+  char lastDate_[kDateLength] = {};
 };
 
 // Whether the last day a report counts is still running, so that no call of it yet is no sign
