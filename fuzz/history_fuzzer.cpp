@@ -17,6 +17,7 @@
 
 #include "base/calendar_date.h"
 #include "base/stop_error.h"
+#include "fuzz/fuzz_dates.h"
 #include "fuzz/output_properties.h"
 #include "history/call_history.h"
 #include "history/history_html.h"
@@ -41,15 +42,6 @@ const std::filesystem::path& LogPath() {
       std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path());
   static const std::filesystem::path log = board.path() / "ACTIVITY.LOG";
   return log;
-}
-
-CalendarDate DateOf(const std::uint8_t* bytes) {
-  CalendarDate date;
-  date.year = 1980 + bytes[0] % 120;
-  date.month = 1 + bytes[1] % 12;
-  date.day = 1 + bytes[2] % 31;
-  while (!IsRealDay(date)) --date.day;
-  return date;
 }
 
 void CheckForm(std::string_view report, int days, std::size_t logSize) {

@@ -20,6 +20,7 @@
 #include "base/stop_error.h"
 #include "base/stop_request.h"
 #include "console/display.h"
+#include "fuzz/fuzz_dates.h"
 #include "platform/posix_file_system.h"
 #include "programs/command_line.h"
 #include "programs/main_flow.h"
@@ -55,15 +56,6 @@ const std::filesystem::path& BoardPath() {
 const Variant& VariantOf(std::uint8_t byte) {
   static const Variant* const kVariants[] = {&kSortedPreviousDay, &kUnsortedPreviousDay, &kSameDay};
   return *kVariants[byte % 3];
-}
-
-CalendarDate DateOf(const std::uint8_t* bytes) {
-  CalendarDate date;
-  date.year = 1980 + bytes[0] % 120;
-  date.month = 1 + bytes[1] % 12;
-  date.day = 1 + bytes[2] % 31;
-  while (!IsRealDay(date)) --date.day;
-  return date;
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
