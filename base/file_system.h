@@ -23,6 +23,14 @@ namespace vesperton {
 // one table (StopMessageFor) turns every error into its stop message. An empty code is success.
 // Paths separate directories with '/'.
 
+// Which file a name led to, told apart from any other on the same system: another file given
+// the name later (the log rotated, replaced by a copy) has another identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // A file open for reading: the activity log. A plain file: whatever is clever about reading it
 // (reads ahead, indexes) lives above, over any implementation.
 class InputFile {
@@ -32,6 +40,10 @@ class InputFile {
   // How many bytes the file held when it was opened; std::nullopt for input that has no fixed
   // size (a pipe), which is read until it ends.
   virtual std::optional<std::uint64_t> SizeAtOpen() const = 0;
+  // The file's identity; std::nullopt for input that has none (a pipe).
+  virtual std::optional<FileIdentity> Identity() const = 0;
+  // Makes the next Read start at `offset` from the file's first byte. REQUIRES: a fixed size.
+  virtual std::error_code Seek(std::uint64_t offset) = 0;
   // Reads at most `size` bytes into `into`: the number read, 0 at the end of the input.
   // Reads a signal interrupts are carried on. Any thread may call it, one call at a time.
   virtual std::size_t Read(char* into, std::size_t size, std::error_code* error) = 0;
@@ -71,9 +83,25 @@ class ReplacementFile {
   virtual std::error_code Remove() = 0;
 };
 
+// Tells a run that follows a file when to look at it again, so that it waits without looking
+// again and again.
+class ChangeWatch {
+ public:
+  virtual ~ChangeWatch() = default;
+  // Returns when the watched file may have changed (written to, created, replaced, renamed or
+  // removed), when `timeout` has passed, or when a stop signal came, whichever is first. May
+  // return early for none of these: the caller looks at the file and finds nothing new. Where
+  // the system cannot tell of changes (a network file system), returns after at most a second.
+  virtual void Wait(std::chrono::milliseconds timeout) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // Starts watching the file at path (which need not exist yet) and its directory for changes.
+  // Never fails: where nothing can be watched, the watch waits a second at a time.
+  virtual std::unique_ptr<ChangeWatch> WatchForChanges(const std::string& path) = 0;
 
   // Opens path for reading from its first byte. A directory is std::errc::is_a_directory; a
   // character or block device (input that may never end, such as /dev/zero or CON) is

@@ -12,9 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <utility>
 
+#include "platform/change_watch.h"
 #include "platform/dos_names.h"
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
@@ -119,6 +121,8 @@ class PosixInputFile : public InputFile {
     struct stat status;
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(status.st_size);
+      identity_ = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                               static_cast<std::uint64_t>(status.st_ino)};
     }
   }
   ~PosixInputFile() override {
@@ -128,6 +132,14 @@ class PosixInputFile : public InputFile {
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
+
+  std::error_code Seek(std::uint64_t offset) override {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+      return std::make_error_code(std::errc::invalid_argument);
+    }
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastError() : std::error_code();
+  }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     return ReadNow(fd_, into, size, error);
@@ -146,6 +158,7 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   std::optional<std::uint64_t> sizeAtOpen_;
+  std::optional<FileIdentity> identity_;
 };
 
 class PosixReplacementFile : public ReplacementFile {
@@ -228,6 +241,10 @@ class PosixReplacementFile : public ReplacementFile {
 
 PosixFileSystem::PosixFileSystem(WriteFunction writeFunction)
     : write_(writeFunction != nullptr ? writeFunction : ::write) {}
+
+std::unique_ptr<ChangeWatch> PosixFileSystem::WatchForChanges(const std::string& path) {
+  return NewChangeWatch(path);
+}
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenInput(const std::string& path,
                                                       std::error_code* error) {

@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
   // write short or be interrupted).
   explicit PosixFileSystem(WriteFunction writeFunction = nullptr);
 
+  std::unique_ptr<ChangeWatch> WatchForChanges(const std::string& path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
   std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
                                  std::error_code* error) override;

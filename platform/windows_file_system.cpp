@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/change_watch.h"
 #include "platform/file_exists.h"
 #include "platform/native_file_system.h"
 #include "platform/windows_errors.h"
@@ -89,6 +90,12 @@ class WindowsInputFile : public InputFile {
     LARGE_INTEGER size{};
     if (GetFileType(handle_) == FILE_TYPE_DISK && GetFileSizeEx(handle_, &size)) {
       sizeAtOpen_ = static_cast<std::uint64_t>(size.QuadPart);
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (GetFileInformationByHandle(handle_, &information)) {
+        identity_ = FileIdentity{
+            information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+      }
     }
   }
   ~WindowsInputFile() override {
@@ -98,6 +105,14 @@ class WindowsInputFile : public InputFile {
   WindowsInputFile& operator=(const WindowsInputFile&) = delete;
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
+
+  std::error_code Seek(std::uint64_t offset) override {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) ? std::error_code()
+                                                                    : LastError();
+  }
 
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     return ReadNow(handle_, into, size, error);
@@ -126,6 +141,7 @@ class WindowsInputFile : public InputFile {
  private:
   HANDLE handle_;
   std::optional<std::uint64_t> sizeAtOpen_;
+  std::optional<FileIdentity> identity_;
 };
 
 class WindowsReplacementFile : public ReplacementFile {
@@ -195,6 +211,10 @@ class WindowsReplacementFile : public ReplacementFile {
 };
 
 }  // namespace
+
+std::unique_ptr<ChangeWatch> WindowsFileSystem::WatchForChanges(const std::string& path) {
+  return NewChangeWatch(path);
+}
 
 std::unique_ptr<InputFile> WindowsFileSystem::OpenInput(const std::string& path,
                                                         std::error_code* error) {

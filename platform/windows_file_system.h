@@ -21,6 +21,7 @@ namespace vesperton {
 // old file or the new one, never a mix.
 class WindowsFileSystem : public FileSystem {
  public:
+  std::unique_ptr<ChangeWatch> WatchForChanges(const std::string& path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
   std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
                                  std::error_code* error) override;

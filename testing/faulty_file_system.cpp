@@ -11,6 +11,8 @@ class FaultyInputFile : public InputFile {
       : real_(std::move(real)), files_(files) {}
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return real_->SizeAtOpen(); }
+  std::optional<FileIdentity> Identity() const override { return real_->Identity(); }
+  std::error_code Seek(std::uint64_t offset) override { return real_->Seek(offset); }
   // A failed read reads nothing: the next one gets the bytes this one would have got.
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     if ((*error = files_.Begin(FileOperation::Read))) return 0;

@@ -58,6 +58,9 @@ class FaultyFileSystem : public FileSystem {
   // Counts the operation and asks the hook about it; for the files handed out.
   std::error_code Begin(FileOperation operation);
 
+  std::unique_ptr<ChangeWatch> WatchForChanges(const std::string& path) override {
+    return real_.WatchForChanges(path);
+  }
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
   std::unique_ptr<ReplacementFile> BeginReplacement(const std::string& target,
                                                     std::error_code* error) override;

@@ -49,11 +49,21 @@ std::string RandomPart(int n) {
 
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(std::shared_ptr<std::string> bytes, bool fixedSize) : bytes_(std::move(bytes)) {
-    if (fixedSize) sizeAtOpen_ = bytes_->size();
+  MemoryInputFile(std::shared_ptr<std::string> bytes, bool fixedSize, std::uint64_t number)
+      : bytes_(std::move(bytes)) {
+    if (fixedSize) {
+      sizeAtOpen_ = bytes_->size();
+      identity_ = FileIdentity{1, number};
+    }
   }
 
   std::optional<std::uint64_t> SizeAtOpen() const override { return sizeAtOpen_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
+  std::error_code Seek(std::uint64_t offset) override {
+    if (closed_ || !sizeAtOpen_) return std::make_error_code(std::errc::bad_file_descriptor);
+    at_ = static_cast<std::size_t>(offset);
+    return {};
+  }
   std::size_t Read(char* into, std::size_t size, std::error_code* error) override {
     if (closed_) {
       *error = std::make_error_code(std::errc::bad_file_descriptor);
@@ -75,8 +85,21 @@ class MemoryInputFile : public InputFile {
  private:
   std::shared_ptr<std::string> bytes_;
   std::optional<std::uint64_t> sizeAtOpen_;
+  std::optional<FileIdentity> identity_;
   std::size_t at_ = 0;
   bool closed_ = false;
+};
+
+// Waits by handing the wait to the test's hook.
+class MemoryChangeWatch : public ChangeWatch {
+ public:
+  explicit MemoryChangeWatch(const MemoryFileSystem::WaitHook& hook) : hook_(hook) {}
+  void Wait(std::chrono::milliseconds timeout) override {
+    if (hook_) hook_(timeout);
+  }
+
+ private:
+  const MemoryFileSystem::WaitHook& hook_;
 };
 
 }  // namespace
@@ -102,6 +125,7 @@ class MemoryReplacementFile : public ReplacementFile {
     MemoryFileSystem::Entry entry = std::move(files_.entries_.at(temporary_));
     files_.entries_.erase(temporary_);
     entry.held = false;
+    entry.number = files_.filesMade_++;
     files_.entries_[target_] = std::move(entry);
     committed_ = true;
     return {};
@@ -133,7 +157,14 @@ class MemoryReplacementFile : public ReplacementFile {
 void MemoryFileSystem::AddEntry(const std::string& path, Entry entry) {
   const std::string parent = ParentOf(path);
   if (!parent.empty() && Find(parent) == nullptr) AddDirectory(parent);
+  entry.number = filesMade_++;
   entries_[path] = std::move(entry);
+}
+
+void MemoryFileSystem::RemoveFile(const std::string& path) { entries_.erase(path); }
+
+void MemoryFileSystem::CutFile(const std::string& path, std::size_t size) {
+  entries_.at(path).bytes->resize(size);
 }
 
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& bytes, bool readOnly) {
@@ -217,9 +248,14 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& path,
     *error = std::make_error_code(std::errc::no_such_device);
   } else {
     error->clear();
-    return std::make_unique<MemoryInputFile>(entry->bytes, entry->kind == Kind::File);
+    return std::make_unique<MemoryInputFile>(entry->bytes, entry->kind == Kind::File,
+                                             entry->number);
   }
   return nullptr;
+}
+
+std::unique_ptr<ChangeWatch> MemoryFileSystem::WatchForChanges(const std::string&) {
+  return std::make_unique<MemoryChangeWatch>(waitHook);
 }
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacement(const std::string& target,

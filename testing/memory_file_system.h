@@ -1,6 +1,8 @@
 #ifndef VESPERTON_TESTING_MEMORY_FILE_SYSTEM_H_
 #define VESPERTON_TESTING_MEMORY_FILE_SYSTEM_H_
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,7 +32,11 @@ class MemoryFileSystem : public FileSystem {
 
   // Entries of the tests. Each makes the directories above it.
   void AddFile(const std::string& path, const std::string& bytes, bool readOnly = false);
+  // AddFile on an existing path makes another file of that name, as a copy renamed over it
+  // would; these two keep the file.
   void AppendToFile(const std::string& path, const std::string& bytes);
+  void CutFile(const std::string& path, std::size_t size);
+  void RemoveFile(const std::string& path);
   void AddDirectory(const std::string& path);
   // A character device: no file to read.
   void AddDevice(const std::string& path);
@@ -42,6 +48,12 @@ class MemoryFileSystem : public FileSystem {
   // Every entry's path, sorted: directories, files, temporary files.
   std::vector<std::string> Paths() const;
 
+  // What a watch's Wait does: a test moves the run on here (appends to the log, sets the clock,
+  // asks for a stop). Without a hook, Wait returns at once.
+  using WaitHook = std::function<void(std::chrono::milliseconds timeout)>;
+  WaitHook waitHook;
+
+  std::unique_ptr<ChangeWatch> WatchForChanges(const std::string& path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::error_code* error) override;
   // There are no links here: every path leads where it says.
   std::string FollowTrustedLinks(const std::string& path, std::string* refusedLink,
@@ -63,7 +75,8 @@ class MemoryFileSystem : public FileSystem {
     Kind kind = Kind::File;
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
     bool readOnly = false;
-    bool held = false;  // a temporary file a replacement still has open
+    bool held = false;         // a temporary file a replacement still has open
+    std::uint64_t number = 0;  // which file it is: its identity
   };
 
   // The names a POSIX file system takes: no NUL, at most kLongestName bytes between slashes.
@@ -76,6 +89,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Entry> entries_;
   int temporariesMade_ = 0;
+  std::uint64_t filesMade_ = 1;
 };
 
 }  // namespace vesperton
