@@ -60,12 +60,10 @@ class GrowingLog {
 
   // Whether the file open now continues the one the lines so far came from.
   bool ContinuesTheLinesTaken(InputFile& file, std::uint64_t size);
-  // Where the last line end at or after `from` ends (just past its CR, or past the LF right
-  // after it), or std::nullopt when there is none before `size`.
-  std::optional<std::uint64_t> LastLineEnd(InputFile& file, std::uint64_t from,
-                                           std::uint64_t size);
-  // Reads size bytes at offset into *bytes; stops with "read <shown>" on an error.
-  void ReadAt(InputFile& file, std::uint64_t offset, std::size_t size, std::string* bytes);
+  // Just past the last line end (its CR, or the LF right after it) among the bytes not searched
+  // yet, below size; std::nullopt when there is none.
+  std::optional<std::uint64_t> LastLineEnd(InputFile& file, std::uint64_t size);
+  // Back to knowing no file: the next look starts again.
   void Forget();
 
   FileSystem& files_;

@@ -193,15 +193,25 @@ void LineReader::StartReadsAhead() {
   }
 }
 
-std::optional<std::string> LineReader::EndMarkWarning() const {
-  if (!hitEndMark_) return std::nullopt;
-  const std::uint64_t offset = blockOffset_ + pos_;
-  // The mark itself is not among the bytes after it.
-  const std::uint64_t after = sizeAtOpen_ ? *sizeAtOpen_ - offset - 1 : end_ - pos_ - 1;
+std::optional<std::string> EndMarkWarningText(const std::string& shownName, std::uint64_t offset,
+                                              std::uint64_t after) {
   if (after == 0) return std::nullopt;
-  return "warning: " + shownName_ + " ends at an end-of-file byte at offset " +
+  return "warning: " + shownName + " ends at an end-of-file byte at offset " +
          std::to_string(offset) + "; the " + std::to_string(after) +
          " bytes after it were not read";
+}
+
+std::optional<std::string> LineReader::EndMarkWarning() const {
+  const std::optional<std::uint64_t> offset = EndMarkOffset();
+  if (!offset) return std::nullopt;
+  // The mark itself is not among the bytes after it.
+  const std::uint64_t after = sizeAtOpen_ ? *sizeAtOpen_ - *offset - 1 : end_ - pos_ - 1;
+  return EndMarkWarningText(shownName_, *offset, after);
+}
+
+std::optional<std::uint64_t> LineReader::EndMarkOffset() const {
+  if (!hitEndMark_) return std::nullopt;
+  return blockOffset_ + pos_;
 }
 
 std::size_t LineReader::NextBlockNumber() const {

@@ -22,6 +22,12 @@ namespace vesperton {
 // 0x1A ends the file. A line keeps its first kMaxLineLength bytes and the rest of it is skipped,
 // so that no input, however long its lines, makes the reader hold more than a few blocks. A stop
 // signal is looked at before every block is read, whatever the blocks hold.
+// The warning of an end-of-file byte at `offset` (from 0) with `after` bytes after it, or
+// std::nullopt when none follow: "warning: <shown> ends at an end-of-file byte at offset N; the
+// M bytes after it were not read".
+std::optional<std::string> EndMarkWarningText(const std::string& shownName, std::uint64_t offset,
+                                              std::uint64_t after);
+
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
@@ -66,6 +72,9 @@ class LineReader {
   // not read", N counted from 0. M is what the file held after it when it was opened; for a
   // pipe, which may never end, what had arrived after it in the same read.
   std::optional<std::string> EndMarkWarning() const;
+  // Where the 0x1A that ended the reading lies in the input, counted from 0; std::nullopt while
+  // none did.
+  std::optional<std::uint64_t> EndMarkOffset() const;
 
  private:
   // AtEnd when the next byte is not at hand or is 0x1A.

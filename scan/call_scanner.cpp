@@ -32,6 +32,18 @@ CallScanner::CallScanner(const CallScanner& course, const ReportDates& dates, Sc
   if (holdingHostEvent_) heldHostEvent_ = course.heldHostEvent_;
 }
 
+CallScanner::CallScanner(const CallScanner& other, ScanSink& sink)
+    : dates_(other.dates_),
+      sink_(sink),
+      tally_(other.tally_),
+      datesAreWords_(other.datesAreWords_),
+      dashWord_(other.dashWord_),
+      slashWord_(other.slashWord_),
+      lastLogonIsReportDate_(other.lastLogonIsReportDate_),
+      skipping_(other.skipping_),
+      holdingHostEvent_(other.holdingHostEvent_),
+      heldHostEvent_(other.heldHostEvent_) {}
+
 void CallScanner::Take(std::string_view line) {
   if (skipping_) {
     TakeWhileSkipping(line);

@@ -46,6 +46,10 @@ class CallScanner {
   // taken was a logon line of `dates`. REQUIRES: course has no call open and counts nothing
   // (its last logon line was not of its own date); `dates` and `sink` outlive the scanner.
   CallScanner(const CallScanner& course, const ReportDates& dates, ScanSink& sink);
+  // The same scan at the same point, its findings from here on going to `sink`: a copy that can
+  // be finished (the log's end as it is now) while this one takes the lines still to come.
+  // other's dates and `sink` must outlive the scanner.
+  CallScanner(const CallScanner& other, ScanSink& sink);
   CallScanner(const CallScanner&) = delete;
   CallScanner& operator=(const CallScanner&) = delete;
 

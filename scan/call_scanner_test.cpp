@@ -432,37 +432,39 @@ std::string EveryTotalText(const DayTotals& totals) {
          std::to_string(totals.bulletinsRead) + " " + std::to_string(totals.newUsers);
 }
 
-// Made-up logs of calls of the report day and of other days, with host event lines, activity
+// Lines for made-up logs: calls of the report day and of other days, host event lines, activity
 // before, in and after calls, logoff phrases inside logon lines and dates on logoff lines.
+const std::vector<std::string> kMadeUpLines = {
+    kLogonA,
+    kLogonB,
+    kLocalLogon,
+    kOtherDayLogon,
+    kUpload,
+    kLogoff,
+    kDropped,
+    kSeparator,
+    kEvent,
+    kEventLogoff,
+    "07:00 Y [2] - OSLO at 2400 12/30/91",
+    "07:05 Z [2] - KIEV Local TomCat! logon 12-31-91",
+    "07:10 NO ACTIVITY at logon 12-31-91",
+    "07:15 Signed off 12-31-91",
+    "07:20 EVENT 5 12-31-91",
+    "07:25 W [1] - LIMA at 1200 12-31-9",
+    "      message left for SYSOP",
+    "      downloaded X.ZIP and UPLOADED Y.ZIP",
+    "      Bulletin 3 read",
+    "      New user added: Q",
+    "      DENIED ACCESS message left",
+    "12-31-91 *** Activity of the day ***",
+    "--- EVENT",
+    "ab",
+    "",
+    "x:",
+};
+
 TEST(CallScanner, AgreesWithThePlainRulesOnMadeUpLogs) {
-  const std::vector<std::string> lines = {
-      kLogonA,
-      kLogonB,
-      kLocalLogon,
-      kOtherDayLogon,
-      kUpload,
-      kLogoff,
-      kDropped,
-      kSeparator,
-      kEvent,
-      kEventLogoff,
-      "07:00 Y [2] - OSLO at 2400 12/30/91",
-      "07:05 Z [2] - KIEV Local TomCat! logon 12-31-91",
-      "07:10 NO ACTIVITY at logon 12-31-91",
-      "07:15 Signed off 12-31-91",
-      "07:20 EVENT 5 12-31-91",
-      "07:25 W [1] - LIMA at 1200 12-31-9",
-      "      message left for SYSOP",
-      "      downloaded X.ZIP and UPLOADED Y.ZIP",
-      "      Bulletin 3 read",
-      "      New user added: Q",
-      "      DENIED ACCESS message left",
-      "12-31-91 *** Activity of the day ***",
-      "--- EVENT",
-      "ab",
-      "",
-      "x:",
-  };
+  const std::vector<std::string>& lines = kMadeUpLines;
   std::mt19937 random(1991);
   for (int round = 0; round < 400; ++round) {
     std::vector<std::string> log;
@@ -484,6 +486,41 @@ TEST(CallScanner, AgreesWithThePlainRulesOnMadeUpLogs) {
     ASSERT_EQ(fastSink.shown, plainSink.shown);
     ASSERT_EQ(fastSink.ended, plainSink.ended);
     ASSERT_EQ(EveryTotalText(fast.totals()), EveryTotalText(plain.totals()));
+  }
+}
+
+// A copy finished at any point is the scan of the lines so far, and the scan it was copied from
+// goes on as if no copy had been made: how a log that is still growing is reported after each
+// line without being read again.
+TEST(CallScanner, ACopyFinishesWhereItWasMadeAndTheScanGoesOn) {
+  std::mt19937 random(2026);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> log;
+    for (std::size_t count = random() % 30; log.size() < count;) {
+      log.push_back(kMadeUpLines[random() % kMadeUpLines.size()]);
+    }
+    SCOPED_TRACE(testing::PrintToString(log));
+    RecordingSink goingOnSink;
+    CallScanner goingOn(kReportDates, true, goingOnSink);
+    for (std::size_t taken = 0; taken <= log.size(); ++taken) {
+      RecordingSink copySink;
+      CallScanner copy(goingOn, copySink);
+      copy.Finish();
+      RecordingSink onceSink;
+      CallScanner once(kReportDates, true, onceSink);
+      for (std::size_t i = 0; i < taken; ++i) once.Take(log[i]);
+      const std::size_t endedBefore = onceSink.ended.size();
+      once.Finish();
+      // The copy reports to its own sink only what the end of the log does.
+      ASSERT_EQ(Joined(copySink.ended),
+                Joined({onceSink.ended.begin() + static_cast<std::ptrdiff_t>(endedBefore),
+                        onceSink.ended.end()}));
+      ASSERT_EQ(EveryTotalText(copy.totals()), EveryTotalText(once.totals()));
+      ASSERT_EQ(Joined(goingOnSink.ended),
+                Joined({onceSink.ended.begin(),
+                        onceSink.ended.begin() + static_cast<std::ptrdiff_t>(endedBefore)}));
+      if (taken < log.size()) goingOn.Take(log[taken]);
+    }
   }
 }
 

@@ -29,7 +29,7 @@ class CallTally {
  public:
   // countsNewUsers: "New user added" lines raise DayTotals::newUsers.
   explicit CallTally(bool countsNewUsers) : countsNewUsers_(countsNewUsers) {}
-  CallTally(const CallTally&) = delete;
+  CallTally(const CallTally&) = default;
   CallTally& operator=(const CallTally&) = delete;
 
   bool countsNewUsers() const { return countsNewUsers_; }
