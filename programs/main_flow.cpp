@@ -1,11 +1,17 @@
 #include "programs/main_flow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "base/stop_request.h"
 #include "bulletin/bulletin_composer.h"
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/row_text.h"
+#include "log/growing_log.h"
 #include "log/line_reader.h"
 #include "programs/command_line.h"
 #include "programs/status_screen.h"
@@ -13,6 +19,7 @@
 #include "scan/call_scanner.h"
 #include "scan/log_survey.h"
 #include "scan/report_dates.h"
+#include "text/number_text.h"
 
 namespace vesperton {
 namespace {
@@ -46,6 +53,94 @@ class ScanToScreenAndBulletin final : public ScanSink {
   BulletinComposer& bulletin_;
 };
 
+// A day's bulletin as the calls and totals that make it.
+struct BulletinContent {
+  std::vector<CallRecord> calls;  // remote calls, in the order they ended
+  DayTotals totals;
+
+  bool operator==(const BulletinContent&) const = default;
+};
+
+// Keeps the remote calls that end.
+class KeepRemoteCalls final : public ScanSink {
+ public:
+  explicit KeepRemoteCalls(std::vector<CallRecord>& calls) : calls_(calls) {}
+  void LineTakenUp(std::string_view) override {}
+  void CallEnded(const CallRecord& call) override {
+    if (!call.isLocal) calls_.push_back(call);
+  }
+
+ private:
+  std::vector<CallRecord>& calls_;
+};
+
+// The report day's scan of a log that is still growing: the lines so far go through the log
+// window, the calls that ended are kept, and the log's end is applied to a copy whenever the
+// bulletin is wanted, so that the scan can take the lines still to come.
+class FollowedDay final : public ScanSink {
+ public:
+  FollowedDay(CalendarDate day, const Variant& variant, StatusScreen& screen)
+      : day_(day),
+        dates_(ReportDatesOf(day)),
+        rowStyle_(variant.bulletin.rowStyle),
+        screen_(screen),
+        scanner_(dates_, CountsNewUsers(variant), *this) {}
+  FollowedDay(const FollowedDay&) = delete;
+  FollowedDay& operator=(const FollowedDay&) = delete;
+
+  CalendarDate day() const { return day_; }
+  const LogSurvey& survey() const { return survey_; }
+
+  void Take(std::string_view line) {
+    survey_.See(line);
+    scanner_.Take(line);
+  }
+
+  // The bulletin a single run would write if the log ended here.
+  BulletinContent AtTheEnd() const {
+    BulletinContent content{calls_, {}};
+    KeepRemoteCalls sink(content.calls);
+    CallScanner finished(scanner_, sink);
+    finished.Finish();
+    content.totals = finished.totals();
+    return content;
+  }
+
+  void LineTakenUp(std::string_view line) override { screen_.ShowLogLine(line); }
+  void CallEnded(const CallRecord& call) override {
+    if (call.isLocal) return;
+    calls_.push_back(call);
+    MakeRowTexts(call, rowStyle_, &row_);
+    screen_.EchoRow(row_.rowScreenText);
+  }
+
+ private:
+  const CalendarDate day_;
+  const ReportDates dates_;  // the scanner refers to them
+  const RowStyle rowStyle_;
+  StatusScreen& screen_;
+  CallScanner scanner_;
+  LogSurvey survey_;
+  std::vector<CallRecord> calls_;
+  RowTexts row_;
+};
+
+// "07:42:10"
+std::string TimeOfDayText(float secondsSinceMidnight) {
+  const int seconds = static_cast<int>(secondsSinceMidnight);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+// A status message padded to the field, so that a shorter one covers a longer one before it.
+std::string StatusText(std::string message) {
+  constexpr std::size_t kStatusWidth = 25;
+  if (message.size() < kStatusWidth) message.resize(kStatusWidth, ' ');
+  return message;
+}
+
 class MainFlow {
  public:
   MainFlow(const Variant& variant, RunEnvironment& environment)
@@ -64,6 +159,7 @@ class MainFlow {
     DrawStatusScreen();
     // Looked up once: the log the run checked for is the one it reads.
     const std::string logPath = PathOf(std::string(kLogName));
+    if (environment_.follow != nullptr) FollowTheLog(logPath);
     result_.logFound = environment_.files.Exists(logPath);
     if (result_.logFound) {
       ReadTheLog(logPath);
@@ -133,19 +229,123 @@ class MainFlow {
     result_.bulletinName = shownName;
     result_.calls = scanner.totals().calls;
     result_.minutesUsed = scanner.totals().minutesUsed;
-    // The same-day program's day is still running, unless --date named a day of its own.
-    const ReportDayState dayState =
-        variant_.reportDay == ReportDay::Today && !environment_.reportDate
-            ? ReportDayState::StillRunning
-            : ReportDayState::Over;
     const bool countedACall = scanner.totals().calls + scanner.totals().localLogins > 0;
     for (std::string& warning :
-         LogSurveyWarnings(survey, reportDay_, reportDay_, dayState, countedACall)) {
+         LogSurveyWarnings(survey, reportDay_, reportDay_, ReportDayStateNow(), countedACall)) {
       result_.warnings.push_back(std::move(warning));
     }
     if (endMarkWarning) result_.warnings.push_back(std::move(*endMarkWarning));
     if (variant_.signalWhenDone) screen_.SoundSignal();
     screen_.ShowStatus("Th-th-that's all, folks! ");
+  }
+
+  [[noreturn]] void FollowTheLog(const std::string& logPath) {
+    FollowReports& reports = *environment_.follow;
+    for (std::string& warning : result_.warnings) WarnOnce(warning);
+    const std::unique_ptr<ChangeWatch> watch = environment_.files.WatchForChanges(logPath);
+    std::optional<GrowingLog> log;
+    std::unique_ptr<FollowedDay> day;
+    for (;;) {
+      CheckForStopSignal();
+      const CalendarDate reportDay = ReportDayNow();
+      if (day == nullptr || day->day() != reportDay) {
+        reportDay_ = reportDay;
+        dates_ = ReportDatesOf(reportDay);
+        day = std::make_unique<FollowedDay>(reportDay, variant_, screen_);
+        log.emplace(environment_.files, logPath, std::string(kLogName),
+                    environment_.readAheadThreads);
+        written_.reset();
+      }
+      try {
+        LookAndWrite(*log, day);
+      } catch (const StopError& stop) {
+        reports.Fault(stop);
+        screen_.ShowStatus(StatusText("Not written: see errors"));
+      }
+      screen_.Present();
+      watch->Wait(TimeUntilNextLook());
+    }
+  }
+
+  CalendarDate ReportDayNow() {
+    return environment_.reportDate ? *environment_.reportDate
+                                   : ReportDayOf(environment_.clock.Today(), variant_.reportDay);
+  }
+
+  // A look at least a minute apart, and just after midnight when the day moves on then.
+  std::chrono::milliseconds TimeUntilNextLook() {
+    constexpr double kLongestWait = 60.0;
+    double seconds = kLongestWait;
+    if (!environment_.reportDate) {
+      constexpr double kSecondsPerDay = 24 * 60 * 60;
+      constexpr double kPastMidnight = 0.05;
+      seconds = std::min(
+          seconds, kSecondsPerDay - environment_.clock.SecondsSinceMidnight() + kPastMidnight);
+    }
+    return std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000));
+  }
+
+  // Takes up what the log brought since the last look, and writes the bulletin when that is
+  // due. A failed write leaves written_ as it was: the next change tries again.
+  void LookAndWrite(GrowingLog& log, std::unique_ptr<FollowedDay>& day) {
+    const GrowingLog::Look look = log.LookAgain();
+    if (look == GrowingLog::Look::Missing) {
+      if (!waitingForLog_) screen_.ShowStatus(StatusText("Waiting for ACTIVITY.LOG"));
+      waitingForLog_ = true;
+      return;
+    }
+    if (look == GrowingLog::Look::Unchanged) return;
+    if (waitingForLog_ || look == GrowingLog::Look::StartedAgain) {
+      screen_.ShowStatus(StatusText("Parsing LOG for " + dates_.dash));
+    }
+    waitingForLog_ = false;
+    if (look == GrowingLog::Look::StartedAgain) {
+      day = std::make_unique<FollowedDay>(day->day(), variant_, screen_);
+    }
+    log.TakeNewLines([&day](std::string_view line) { day->Take(line); });
+    BulletinContent content = day->AtTheEnd();
+    // The previous day's bulletin is written once; again only where a late line changed it.
+    if (written_ && variant_.reportDay == ReportDay::Yesterday && content == *written_) return;
+    WriteBulletin(content, log.EndMarkWarning(), *day);
+    written_ = std::move(content);
+  }
+
+  void WriteBulletin(const BulletinContent& content, std::optional<std::string> endMarkWarning,
+                     const FollowedDay& day) {
+    const std::string shownName = settings_.bulletinBaseName + ".BBS";
+    {
+      BulletinWriter file(environment_.files, PathOf(shownName), shownName,
+                          PathOf(std::string(kLogName)));
+      BulletinComposer bulletin(variant_.bulletin, file);
+      for (const CallRecord& call : content.calls) bulletin.AddCall(call);
+      bulletin.SortKeptRows();
+      bulletin.Finish(content.totals, settings_.minutesAvailable);
+      CheckForStopSignal();
+      file.Commit();
+    }
+    const std::string time = TimeOfDayText(environment_.clock.SecondsSinceMidnight());
+    screen_.ShowBulletinWritten(
+        shownName + " written: " + Counted(content.totals.calls, "call", "calls") + ", " + time,
+        Counted(content.totals.calls, "call", "calls") + ", " +
+            Counted(content.totals.minutesUsed, "minute", "minutes") + " used",
+        time);
+    const bool countedACall = content.totals.calls + content.totals.localLogins > 0;
+    for (std::string& warning : LogSurveyWarnings(day.survey(), reportDay_, reportDay_,
+                                                  ReportDayStateNow(), countedACall)) {
+      WarnOnce(warning);
+    }
+    if (endMarkWarning) WarnOnce(*endMarkWarning);
+  }
+
+  // The same-day program's day is still running, unless --date named a day of its own.
+  ReportDayState ReportDayStateNow() const {
+    return variant_.reportDay == ReportDay::Today && !environment_.reportDate
+               ? ReportDayState::StillRunning
+               : ReportDayState::Over;
+  }
+
+  void WarnOnce(const std::string& warning) {
+    if (warningsGiven_.insert(warning).second) environment_.follow->Warning(warning);
   }
 
   void ShowClosingScreen() {
@@ -162,6 +362,10 @@ class MainFlow {
   ReportDates dates_;
   ReportSettings settings_;
   RunResult result_;
+  // While following: the bulletin last written for the report day, the warnings given.
+  std::optional<BulletinContent> written_;
+  bool waitingForLog_ = false;
+  std::set<std::string> warningsGiven_;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "programs/main_flow.h"
 #include "programs/program_options.h"
 #include "programs/usage_text.h"
+#include "text/number_text.h"
 
 namespace vesperton {
 namespace {
@@ -52,10 +53,15 @@ std::unique_ptr<Speaker> MakeSpeaker(const ConsoleMode& mode) {
   return std::make_unique<BellSpeaker>();
 }
 
-void ReportStop(const Variant& variant, const StopError& stop, const ConsoleMode& mode) {
+void PrintStopMessage(const Variant& variant, const StopError& stop) {
   std::fprintf(stderr, "%s in module %.*s at address %s\n", stop.message().c_str(),
                static_cast<int>(variant.moduleName.size()), variant.moduleName.data(),
                stop.place().c_str());
+  std::fflush(stderr);
+}
+
+void ReportStop(const Variant& variant, const StopError& stop, const ConsoleMode& mode) {
+  PrintStopMessage(variant, stop);
   if (mode.inputIsTerminal && mode.outputIsTerminal) {
     std::fputs("Hit any key to return to system\n", stderr);
     std::fflush(stderr);
@@ -68,10 +74,6 @@ void ReportStop(const Variant& variant, const StopError& stop, const ConsoleMode
 int EndOfRun(int status) {
   if (const int signalNumber = PendingStopSignal(); signalNumber != 0) EndBySignal(signalNumber);
   return status;
-}
-
-std::string Counted(std::int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // After a normal run: the line that stays on a terminal once the status screen is gone, a
@@ -93,6 +95,21 @@ void ReportRunEnd(const RunResult& result, const ConsoleMode& mode) {
   }
 }
 
+// A run that follows the log tells of failures it survives and of warnings at once, on
+// standard error: a service's journal keeps them.
+class FollowReportsOnStandardError : public FollowReports {
+ public:
+  explicit FollowReportsOnStandardError(const Variant& variant) : variant_(variant) {}
+  void Fault(const StopError& stop) override { PrintStopMessage(variant_, stop); }
+  void Warning(const std::string& warning) override {
+    std::fprintf(stderr, "%s\n", warning.c_str());
+    std::fflush(stderr);
+  }
+
+ private:
+  const Variant& variant_;
+};
+
 int RunProgram(const Variant& variant, const ProgramOptions& options) {
   const ConsoleMode mode = ConsoleMode::Detect();
   SystemClock clock;
@@ -107,6 +124,8 @@ int RunProgram(const Variant& variant, const ProgramOptions& options) {
                              options.commandTail,
                              options.reportDate,
                              &ThreadsWithoutStopSignals()};
+  FollowReportsOnStandardError followReports(variant);
+  if (options.follow) environment.follow = &followReports;
   // Unwinding out of the run has dropped the temporary file; the display goes with the run, so
   // the terminal is given back before anything else is shown or the program ends.
   RunResult result;

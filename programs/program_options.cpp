@@ -13,6 +13,8 @@ std::string CheckDate(std::string_view value) {
 constexpr OptionSpec kOptionSpecs[] = {
     {"--date", "YYYY-MM-DD",
      "report this day in place of the usual one (to make a missed night's bulletin)", CheckDate},
+    {"--follow", "",
+     "stay running and keep the bulletin current as ACTIVITY.LOG grows (until stopped)"},
     {"--quiet", "", "write nothing to standard output unless it is a terminal"},
 };
 
@@ -26,6 +28,7 @@ ProgramOptions ReadProgramOptions(int argc, const char* const* argv) {
   options.usageError = parsed.error;
   if (const GivenOption* date = parsed.Last("--date"))
     options.reportDate = ParseIsoDate(date->value);
+  options.follow = parsed.Last("--follow") != nullptr;
   options.quiet = parsed.Last("--quiet") != nullptr;
   // The command tail as the system would pass it: the words joined by single blanks.
   for (std::size_t i = 0; i < parsed.operands.size(); ++i) {

@@ -13,6 +13,7 @@ namespace vesperton {
 struct ProgramOptions {
   CommandLineAction action = CommandLineAction::Run;
   std::optional<CalendarDate> reportDate;  // --date: the day to report in place of the clock's
+  bool follow = false;                     // --follow: keep the bulletin current until stopped
   bool quiet = false;                      // --quiet: no transcript when there is no terminal
   std::string commandTail;                 // the words after the options, joined by blanks
   std::string usageError;                  // for UsageError: what is wrong, naming the word

@@ -111,6 +111,19 @@ void StatusScreen::ShowSummary(const std::vector<SummaryScreenLine>& lines) {
   }
 }
 
+void StatusScreen::ShowBulletinWritten(std::string_view note, std::string_view totals,
+                                       std::string_view time) {
+  FlushLogWindow();
+  ClearBottomLine();
+  ShowText(screen_, kBottomRow, 3, kBrightWhite, kRed, totals);
+  std::string status = "Written ";
+  status += time;
+  status.resize(25, ' ');
+  ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, status);
+  display_.Note(NoteKind::Status, note);
+  display_.Changed(screen_);
+}
+
 void StatusScreen::ShowClosingText(std::string_view text) {
   ShowCentredBottomLine(text);
   display_.Note(NoteKind::Closing, text);

@@ -36,6 +36,9 @@ class StatusScreen {
   void ClearLogWindow();
   void EchoRow(std::string_view rowScreenText);
   void ShowSummary(const std::vector<SummaryScreenLine>& lines);
+  // While following the log: `totals` on the bottom line, "Written" and the time as the
+  // status, and `note` ("BULL5.BBS written: 14 calls, 07:42:10") for a transcript.
+  void ShowBulletinWritten(std::string_view note, std::string_view totals, std::string_view time);
   void ShowClosingText(std::string_view text);
   // Back to bright white on black, cleared, shown: the screen the program leaves behind.
   void ClearForExit();

@@ -23,6 +23,8 @@ struct CallActivity {
   std::int64_t bulletins = 0;
   std::int64_t uploads = 0;
   std::int64_t downloads = 0;
+
+  bool operator==(const CallActivity&) const = default;
 };
 
 // One call: the pieces of its own logon line, its activity, and how it ended.
@@ -38,6 +40,8 @@ struct CallRecord {
   CallEnding ending = CallEnding::Unclosed;
   std::string logoffTime;
   std::int64_t minutesLogged = 0;
+
+  bool operator==(const CallRecord&) const = default;
 };
 
 // The report day's counters.
@@ -63,6 +67,7 @@ struct DayTotals {
     newUsers += other.newUsers;
     return *this;
   }
+  bool operator==(const DayTotals&) const = default;
 };
 
 }  // namespace vesperton

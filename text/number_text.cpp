@@ -159,6 +159,10 @@ std::string FormatDecimal(const Decimal& number, std::string_view format) {
 
 std::string Trimmed(int64_t value) { return std::to_string(value); }
 
+std::string Counted(int64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string FormatField(int64_t value, std::string_view format) {
   return FormatDecimal(FromInteger(value), format);
 }

@@ -16,6 +16,9 @@ namespace vesperton {
 // Just the digits and a leading "-" when negative: "5", "-5", "0".
 std::string Trimmed(int64_t value);
 
+// A count and its noun in English: "1 call", "14 calls", "0 calls".
+std::string Counted(int64_t count, std::string_view one, std::string_view many);
+
 // value in a field described by format: "#" characters with at most one "." ("###", "###.#").
 // The field is as wide as the format; the digits after "." give the decimals shown. The number
 // is right-aligned with blanks in front, a "-" just before its first digit, and a "0" before the
