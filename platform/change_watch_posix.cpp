@@ -14,7 +14,8 @@ class PollingChangeWatch : public ChangeWatch {
   void Wait(std::chrono::milliseconds timeout) override {
     const auto wait =
         std::clamp(timeout, std::chrono::milliseconds(0), std::chrono::milliseconds(1000));
-    const timespec request{0, static_cast<long>(wait.count()) * 1'000'000L};
+    const timespec request{static_cast<std::time_t>(wait.count() / 1000),
+                           static_cast<long>(wait.count() % 1000) * 1'000'000L};
     nanosleep(&request, nullptr);
   }
 };

@@ -25,14 +25,6 @@ constexpr CalendarDate kDay{2026, 12, 13};
 const std::string kLogPath = "board/ACTIVITY.LOG";
 const std::string kBulletinPath = "board/TODAY.BBS";
 
-// The log's bytes up to and including their last line end: for logs written with CR LF, and
-// possibly cut between the two, the last CR and a LF right after it.
-std::string UpToTheLastLineEnd(const std::string& bytes) {
-  const std::size_t cr = bytes.rfind('\r');
-  if (cr == std::string::npos) return "";
-  return bytes.substr(0, cr + 1 + (cr + 1 < bytes.size() && bytes[cr + 1] == '\n' ? 1 : 0));
-}
-
 // The bulletin a single run writes of the log's bytes for reportDay; "" when the log is empty.
 std::string SingleRunBulletin(const Variant& variant, const std::string& logBytes,
                               CalendarDate reportDay) {

@@ -329,9 +329,11 @@ class MainFlow {
         Counted(content.totals.calls, "call", "calls") + ", " +
             Counted(content.totals.minutesUsed, "minute", "minutes") + " used",
         time);
+    // The log is still being written: that its dated lines have not reached the report day yet
+    // is no news, as for a day still running.
     const bool countedACall = content.totals.calls + content.totals.localLogins > 0;
     for (std::string& warning : LogSurveyWarnings(day.survey(), reportDay_, reportDay_,
-                                                  ReportDayStateNow(), countedACall)) {
+                                                  ReportDayState::StillRunning, countedACall)) {
       WarnOnce(warning);
     }
     if (endMarkWarning) WarnOnce(*endMarkWarning);

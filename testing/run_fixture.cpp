@@ -108,4 +108,11 @@ std::string LogOf(const std::vector<std::string>& lines) {
   return log;
 }
 
+std::string UpToTheLastLineEnd(const std::string& bytes) {
+  const std::size_t cr = bytes.rfind('\r');
+  if (cr == std::string::npos) return "";
+  const bool lineFeedFollows = cr + 1 < bytes.size() && bytes[cr + 1] == '\n';
+  return bytes.substr(0, cr + 1 + (lineFeedFollows ? 1 : 0));
+}
+
 }  // namespace vesperton

@@ -94,6 +94,10 @@ class MemoryBoard {
 // Lines joined with CR LF after each: the host's way of writing its log.
 std::string LogOf(const std::vector<std::string>& lines);
 
+// A log's bytes up to and including their last line end, for logs written with CR LF (and maybe
+// cut between the two): the last CR, and a LF right after it.
+std::string UpToTheLastLineEnd(const std::string& bytes);
+
 }  // namespace vesperton
 
 #endif  // VESPERTON_TESTING_RUN_FIXTURE_H_
