@@ -109,6 +109,13 @@ TEST_F(FollowEndToEndTest, TheBulletinKeepsUpWithEveryChangeOfTheLog) {
   AppendInPieces(log(), grown.substr(0, grown.size() / 2), random, std::chrono::milliseconds(5));
   ExpectTheBulletinOfTheCompleteLines("written anew");
 
+  // One transcript line for each time the bulletin was written, the last one among them (it
+  // follows the bulletin's commit).
+  const std::regex lastLineWritten(
+      "\nTODAY\\.BBS written: [0-9]+ calls?, [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\n$");
+  EXPECT_TRUE(Eventually([&] {
+    return std::regex_search(follower.StandardOutput(), lastLineWritten);
+  })) << follower.StandardOutput();
   const int status = follower.Stop(SIGTERM);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   std::vector<std::string> entries;
@@ -117,11 +124,6 @@ TEST_F(FollowEndToEndTest, TheBulletinKeepsUpWithEveryChangeOfTheLog) {
   }
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"ACTIVITY.LOG", "TODAY.BBS"}));
-  // One transcript line for each time the bulletin was written, the last one among them.
-  EXPECT_TRUE(std::regex_search(follower.StandardOutput(),
-                                std::regex("\nTODAY\\.BBS written: [0-9]+ calls?, "
-                                           "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\n$")))
-      << follower.StandardOutput();
   EXPECT_EQ(follower.StandardError(), "");
 }
 
