@@ -10,7 +10,9 @@
 #   median over the other command's. With each program's peak resident set. Given the bin
 #   directory of another build (an older commit, say), its three programs run in the same rounds
 #   too, so that before and after come from one measurement;
-# - last, the history report over every day of the log.
+# - the history report over every day of the log;
+# - last, what following the log costs (follow_bench): from an appended call to the rewritten
+#   bulletin, and the CPU time of a follower while the log is idle.
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR [ROUNDS [BASELINE_BIN_DIR]]}
@@ -129,3 +131,6 @@ done
 echo "== bbsreport, every day of the log in one pass (a few seconds at most is the aim)"
 echo "bbsreport --from $first_day --to $last_day --csv: median of 3 $(median "$work/bbsreport.times" 1) s"
 rm -rf "$board" "$work"/*.times "$work/stdout" "$work/stderr"
+
+echo "== following the log: suncours --follow on a copy of the log"
+"$bin/follow_bench" "$bin" "$log"

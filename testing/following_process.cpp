@@ -28,8 +28,10 @@ FollowingProcess::FollowingProcess(const std::string& program,
     : outputs_(outputs) {
   const std::string output = (outputs / "stdout").string();
   const std::string errors = (outputs / "stderr").string();
+  // Found before the child changes its directory.
+  const std::string path = std::filesystem::absolute(program).string();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_ = ::fork();

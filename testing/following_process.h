@@ -30,6 +30,7 @@ class FollowingProcess {
   int WaitForEnd();
   // Whether it is still running.
   bool Running();
+  pid_t pid() const { return pid_; }
 
   std::string StandardOutput() const;
   std::string StandardError() const;
