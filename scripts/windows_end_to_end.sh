@@ -98,6 +98,49 @@ run vesprton BULL6 1992-01-01
 [[ $(cat "$board/BULL6.BBS") == old ]] || fail "read-only bulletin: changed"
 [[ $(entries) == "ACTIVITY.LOG BULL6.BBS " ]] || fail "read-only bulletin: entries $(entries)"
 
+# Following the log: the same-day program, started on an empty log, keeps its bulletin that of a
+# single run on the log's complete lines while another process appends (a line cut in two), and
+# when the log is replaced. --date pins the day; no faked clock.
+board="$work/follow" && mkdir -p "$board" && : > "$board/ACTIVITY.LOG"
+reference="$work/follow-reference" && mkdir -p "$reference"
+# The bulletin of a single run on the log bytes in $1.
+single_run() {
+  printf '%s' "$1" > "$reference/ACTIVITY.LOG"
+  rm -f "$reference/TODAY.BBS"
+  (cd "$reference" && "$wine" "$bin/suncours.exe" --date=1991-12-31 TODAY > /dev/null 2>&1 < /dev/null)
+  cat "$reference/TODAY.BBS"
+}
+# Waits up to 20 s for the board's bulletin to be $1.
+bulletin_becomes() {
+  for ((tries = 0; tries < 200; tries++)); do
+    [[ -f $board/TODAY.BBS && $(cat "$board/TODAY.BBS") == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+(cd "$board" && exec "$wine" "$bin/suncours.exe" --date=1991-12-31 --follow TODAY \
+  > "$work/follow-out" 2> "$work/follow-err" < /dev/null) &
+follower=$!
+whole=$(day_log)
+first=${whole:0:100}
+printf '%s' "$first" >> "$board/ACTIVITY.LOG"
+complete=${first%$'\r'*}$'\r'
+[[ ${first:${#complete}:1} == $'\n' ]] && complete+=$'\n'
+bulletin_becomes "$(single_run "$complete")" || fail "follow: not the bulletin of the first lines"
+printf '%s' "${whole:100}" >> "$board/ACTIVITY.LOG"
+bulletin_becomes "$(single_run "$whole")" || fail "follow: not the bulletin of the whole log"
+printf '%s\r\n' "------------------------------" \
+  "10:00 ANN [2] - ERIE, PA at 9600 12-31-91" "10:20 Signed off. Logged: 20 with 1 call" \
+  > "$board/NEW.TMP"
+mv "$board/NEW.TMP" "$board/ACTIVITY.LOG"
+bulletin_becomes "$(single_run "$(cat "$board/ACTIVITY.LOG")")" ||
+  fail "follow: not the bulletin of the log that replaced the first"
+kill "$follower" 2> /dev/null || true
+wait "$follower" 2> /dev/null || true
+[[ $(cat "$work/follow-out") == *"TODAY.BBS written: 1 call, "* ]] ||
+  fail "follow: no transcript line of a write in '$(cat "$work/follow-out")'"
+[[ ! -s $work/follow-err ]] || fail "follow: stderr '$(cat "$work/follow-err")'"
+
 if ((failures > 0)); then
   echo "$failures check(s) of the Windows programs failed" >&2
   exit 1
