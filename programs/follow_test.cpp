@@ -243,6 +243,24 @@ TEST(Follow, AFailedWriteIsTriedAgainAtTheNextChange) {
   EXPECT_EQ(run.board.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "TODAY.BBS"}));
 }
 
+// A log nobody may read fails at every look; the sysop hears of it once, and again only after
+// it went away and came back.
+TEST(Follow, AFaultThatStaysIsToldOnce) {
+  FollowingRun run;
+  run.board.WriteFile("ACTIVITY.LOG", SampleLog({"12-13-26"}, 11));
+  bool refused = true;
+  FaultyFileSystem files(run.board.files, [&](int, FileOperation operation) {
+    return refused && operation == FileOperation::OpenInput
+               ? std::make_error_code(std::errc::permission_denied)
+               : std::error_code();
+  });
+  const auto look = [] {};
+  run.Run(kSameDay, kDay, {look, look, [&] { refused = false; }, [&] { refused = true; }, look},
+          &files);
+  EXPECT_EQ(run.reports.faults, (std::vector<std::string>{"Permission denied open ACTIVITY.LOG",
+                                                          "Permission denied open ACTIVITY.LOG"}));
+}
+
 TEST(Follow, AMissingLogIsWaitedFor) {
   FollowingRun run;
   const std::string log = SampleLog({"12-13-26"}, 10);

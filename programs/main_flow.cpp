@@ -257,9 +257,13 @@ class MainFlow {
         written_.reset();
       }
       try {
-        LookAndWrite(*log, day);
+        LookAndWrite(*log, day, logPath);
+        lastFault_.clear();
       } catch (const StopError& stop) {
-        reports.Fault(stop);
+        // A fault that stays (a log nobody may read) is told once, not at every look.
+        const std::string fault = stop.message() + " at " + stop.place();
+        if (fault != lastFault_) reports.Fault(stop);
+        lastFault_ = fault;
         screen_.ShowStatus(StatusText("Not written: see errors"));
       }
       screen_.Present();
@@ -287,7 +291,8 @@ class MainFlow {
 
   // Takes up what the log brought since the last look, and writes the bulletin when that is
   // due. A failed write leaves written_ as it was: the next change tries again.
-  void LookAndWrite(GrowingLog& log, std::unique_ptr<FollowedDay>& day) {
+  void LookAndWrite(GrowingLog& log, std::unique_ptr<FollowedDay>& day,
+                    const std::string& logPath) {
     const GrowingLog::Look look = log.LookAgain();
     if (look == GrowingLog::Look::Missing) {
       if (!waitingForLog_) screen_.ShowStatus(StatusText("Waiting for ACTIVITY.LOG"));
@@ -306,16 +311,15 @@ class MainFlow {
     BulletinContent content = day->AtTheEnd();
     // The previous day's bulletin is written once; again only where a late line changed it.
     if (written_ && variant_.reportDay == ReportDay::Yesterday && content == *written_) return;
-    WriteBulletin(content, log.EndMarkWarning(), *day);
+    WriteBulletin(content, logPath, log.EndMarkWarning(), *day);
     written_ = std::move(content);
   }
 
-  void WriteBulletin(const BulletinContent& content, std::optional<std::string> endMarkWarning,
-                     const FollowedDay& day) {
+  void WriteBulletin(const BulletinContent& content, const std::string& logPath,
+                     std::optional<std::string> endMarkWarning, const FollowedDay& day) {
     const std::string shownName = settings_.bulletinBaseName + ".BBS";
     {
-      BulletinWriter file(environment_.files, PathOf(shownName), shownName,
-                          PathOf(std::string(kLogName)));
+      BulletinWriter file(environment_.files, PathOf(shownName), shownName, logPath);
       BulletinComposer bulletin(variant_.bulletin, file);
       for (const CallRecord& call : content.calls) bulletin.AddCall(call);
       bulletin.SortKeptRows();
@@ -367,6 +371,7 @@ class MainFlow {
   // While following: the bulletin last written for the report day, the warnings given.
   std::optional<BulletinContent> written_;
   bool waitingForLog_ = false;
+  std::string lastFault_;  // the fault of the last look, "" after one that went well
   std::set<std::string> warningsGiven_;
 };
 
