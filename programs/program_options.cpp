@@ -13,8 +13,7 @@ std::string CheckDate(std::string_view value) {
 constexpr OptionSpec kOptionSpecs[] = {
     {"--date", "YYYY-MM-DD",
      "report this day in place of the usual one (to make a missed night's bulletin)", CheckDate},
-    {"--follow", "",
-     "stay running and keep the bulletin current as ACTIVITY.LOG grows (until stopped)"},
+    {"--follow", "", "stay running, keeping the bulletin current as ACTIVITY.LOG grows"},
     {"--quiet", "", "write nothing to standard output unless it is a terminal"},
 };
 

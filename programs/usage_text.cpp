@@ -33,14 +33,15 @@ std::string HelpText(const Variant& variant) {
       "\nOn a terminal a status screen shows the work; otherwise a plain transcript is printed.\n";
   text += "Warnings (a missing ACTIVITY.LOG, a log or command line that reads as something\n";
   text += "else than meant) go to standard error after the run, also with --quiet.\n";
-  text += "With --follow the program stays running: ";
-  text += yesterday ? "just after each midnight it writes the bulletin of the day\n"
-                      "that ended (and again should a late line change it).\n"
-                    : "after each change of ACTIVITY.LOG it writes the bulletin\n"
-                      "again, within a second, and at midnight it moves on to the new day.\n";
-  text +=
-      "--date keeps the day. A missing log is waited for; a failed write is reported and tried\n";
-  text += "again at the next change. A stop signal ends it.\n";
+  text += "With --follow the program stays running and keeps NAME.BBS current: ";
+  text += yesterday ? "it writes\nyesterday's bulletin at once and, just after each midnight, "
+                      "the bulletin of the\nday that ended (again only should a late line "
+                      "change it).\n"
+                    : "after each\nchange of ACTIVITY.LOG that brings complete lines it "
+                      "writes the bulletin again\nwithin a second, and at midnight it moves "
+                      "on to the new day.\n";
+  text += "--date keeps the day. A missing log is waited for; a failed write is reported\n";
+  text += "and tried again at the next change. A stop signal ends it.\n";
   text += "Exit status: 0 when done (also when there is no ACTIVITY.LOG), 1 after a stop with\n";
   text += "a message, 2 for a usage error; a stop signal ends it by that signal (128+N).\n";
   text += "See " + name + "(1) for more.\n";
