@@ -24,10 +24,20 @@ int HourOf(std::string_view time) {
 
 CallHistoryScan::CallHistoryScan(CalendarDate from, CalendarDate to)
     : anyDay_(kNoDay, false, *this) {
+  auto dates = std::make_shared<RangeDates>();
   for (CalendarDate day = from; DaysBetween(day, to) >= 0; day = AddDays(day, 1)) {
     history_.days.push_back({day, DayTotals()});
-    datesOfDay_.push_back(ComputeReportDates(day, ReportDay::Today));
-    daysOfDate_[datesOfDay_.back().dash].push_back(history_.days.size() - 1);
+    dates->ofDay.push_back(ComputeReportDates(day, ReportDay::Today));
+    dates->daysOf[dates->ofDay.back().dash].push_back(history_.days.size() - 1);
+  }
+  dates_ = std::move(dates);
+}
+
+CallHistoryScan::CallHistoryScan(const CallHistoryScan& other)
+    : history_(other.history_), dates_(other.dates_), anyDay_(other.anyDay_, *this) {
+  ScanSink& rows = *this;
+  for (const OwnScan& own : other.ownScans_) {
+    ownScans_.push_back({own.day, std::make_unique<CallScanner>(*own.scanner, rows)});
   }
 }
 
@@ -50,14 +60,14 @@ void CallHistoryScan::StartOwnScans(std::string_view line) {
   if (ShapeOf(line) != LineShape::TimeStamped) return;
   const std::string dash = DashFormOfDatePiece(LogonDateOf(line));
   if (dash.empty()) return;
-  const auto days = daysOfDate_.find(dash);
-  if (days == daysOfDate_.end()) return;
+  const auto days = dates_->daysOf.find(dash);
+  if (days == dates_->daysOf.end()) return;
   ScanSink& rows = *this;
   for (std::size_t day : days->second) {
     bool running = false;
     for (const OwnScan& own : ownScans_) running |= own.day == day;
     if (running) continue;
-    ownScans_.push_back({day, std::make_unique<CallScanner>(anyDay_, datesOfDay_[day], rows)});
+    ownScans_.push_back({day, std::make_unique<CallScanner>(anyDay_, dates_->ofDay[day], rows)});
   }
 }
 

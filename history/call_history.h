@@ -50,8 +50,11 @@ class CallHistoryScan : private ScanSink {
  public:
   // REQUIRES: from is not after to.
   CallHistoryScan(CalendarDate from, CalendarDate to);
+  // The same scan at the same point, its scanners' findings going to the copy: finishing the
+  // copy gives the history of the log as it ends now, while this scan takes the lines still to
+  // come. Costs the history's days and callers, not the lines taken so far.
+  CallHistoryScan(const CallHistoryScan& other);
   ~CallHistoryScan() override;
-  CallHistoryScan(const CallHistoryScan&) = delete;
   CallHistoryScan& operator=(const CallHistoryScan&) = delete;
 
   // The log's next line, without its line end. REQUIRES: Finish() not called yet.
@@ -74,9 +77,16 @@ class CallHistoryScan : private ScanSink {
   void StartOwnScans(std::string_view line);
   void KeepTotals(const OwnScan& own);
 
+  // The report dates of the range's days, which the own scanners refer to. Never changed after
+  // construction: the copies of a scan share them, so that a copy's scanners may refer to the
+  // dates of the scan it was copied from, whichever of the two goes first.
+  struct RangeDates {
+    std::vector<ReportDates> ofDay;
+    std::unordered_map<std::string, std::vector<std::size_t>> daysOf;  // by "MM-DD-YY"
+  };
+
   CallHistory history_;
-  std::vector<ReportDates> datesOfDay_;  // the own scanners refer to these
-  std::unordered_map<std::string, std::vector<std::size_t>> daysOfDate_;  // by "MM-DD-YY"
+  std::shared_ptr<const RangeDates> dates_;
   CallScanner anyDay_;
   std::vector<OwnScan> ownScans_;
 };
