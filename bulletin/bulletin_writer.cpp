@@ -107,4 +107,11 @@ void BulletinWriter::Fail(std::error_code error, const char* operation) {
   StopOn(error, operation + shownName_);
 }
 
+void ReplaceWholeFile(FileSystem& files, const std::string& path, std::string_view contents,
+                      const std::string& log) {
+  BulletinWriter output(files, path, path, log);
+  output.Write(contents);
+  output.Commit();
+}
+
 }  // namespace vesperton

@@ -66,6 +66,12 @@ class BulletinWriter {
   std::string buffer_;
 };
 
+// Replaces the file at path with exactly `contents` by a BulletinWriter: the file other
+// programs make of a bulletin or a report (an --output file). Stops as the writer does, the
+// place naming path as given; the old file then stays as it was.
+void ReplaceWholeFile(FileSystem& files, const std::string& path, std::string_view contents,
+                      const std::string& log = "");
+
 }  // namespace vesperton
 
 #endif  // VESPERTON_BULLETIN_BULLETIN_WRITER_H_

@@ -1,7 +1,7 @@
 # Bash completion of Vesperton's five commands: bash-completion loads this file the first time
 # one of them is completed (it is installed as vsprtnsm, the other four names link to it).
 # Bulletin names, dates, minutes and SAUCE fields are the sysop's own words: nothing is offered
-# for them. Only bbsview names a file.
+# for them. Only bbsview and the --output of bbsreport name a file.
 # Each function declares the variables _init_completion sets, split among them, so that none
 # leaks into the shell. The options are split into COMPREPLY as words: they hold no blank or
 # wildcard, and a process substitution would need /dev/fd, which a bare chroot lacks.
@@ -52,16 +52,21 @@ _vesperton_bbsview() {
   _filedir bbs
 }
 
-# bbsreport: options only; the report is of ACTIVITY.LOG in the current directory.
+# bbsreport: options only; the report is of ACTIVITY.LOG in the current directory, and only
+# --output names a file.
 _vesperton_bbsreport() {
   local cur prev words cword split
   _init_completion -s || return
 
   case $prev in
     --from | --to | --minutes-available | --title) return ;;
+    --output)
+      _filedir
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
-    local options='--from --to --minutes-available --title --html --csv --help --version'
+    local options='--from --to --minutes-available --title --html --csv --output --follow --help --version'
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   fi
 }

@@ -83,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckForm(csv, days, logSize);
   Require(static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) == days + 1);
   CheckForm(HistoryTerminalText(history, minutesAvailable), days, logSize);
-  CheckForm(HistoryHtml(history, minutesAvailable), days, logSize);
+  CheckForm(HistoryHtml(history, minutesAvailable, {to, 86399}), days, logSize);
   return 0;
 }

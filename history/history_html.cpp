@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "export/html_export.h"
 #include "history/history_report.h"
@@ -76,7 +77,7 @@ std::string SvgBarChart(const std::vector<std::int64_t>& values,
   return svg + "</svg>\n";
 }
 
-std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable,
+std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable, MadeAt made,
                         std::string_view title) {
   const std::string from = IsoDate(history.days.front().date);
   const std::string to = IsoDate(history.days.back().date);
@@ -87,6 +88,10 @@ std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailabl
   page += kStyle;
   page += "</style>\n</head>\n<body>\n";
   page += "<h1>" + titled + "Calls from " + from + " to " + to + "</h1>\n";
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", made.secondOfDay / 3600,
+                made.secondOfDay / 60 % 60, made.secondOfDay % 60);
+  page += "<p>Made " + IsoDate(made.date) + " " + time + "</p>\n";
   page += "<p>" + std::to_string(sum.calls) + " calls, " + std::to_string(sum.localLogins) +
           " local log-ins, " + std::to_string(sum.minutesUsed) + " minutes used; " +
           std::to_string(sum.messagesPosted) + " messages posted, " +

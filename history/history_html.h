@@ -32,11 +32,19 @@ inline constexpr const char* kHoursColour = "#BF4F1F";
 std::string SvgBarChart(const std::vector<std::int64_t>& values,
                         const std::vector<std::string>& labels, const char* colour);
 
+// When a page was made, in local time. A page kept current while the log grows says so in its
+// text, so that whoever reads it, with or without scripts, sees how current it is.
+struct MadeAt {
+  CalendarDate date;
+  int secondOfDay;  // 0 to 86399
+};
+
 // The report as one self-contained web page: the range's totals, SVG charts of calls per day,
 // minutes per day and calls by hour, the table of daily figures, the callers with most calls,
-// how the calls ended and the connect speeds. A title (the board's name, UTF-8) heads the page
-// and names it: "Night Owl BBS: Calls from ...".
-std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable,
+// how the calls ended and the connect speeds. Under the heading, when it was made:
+// "Made 2026-12-13 07:42:10". A title (the board's name, UTF-8) heads the page and names it:
+// "Night Owl BBS: Calls from ...".
+std::string HistoryHtml(const CallHistory& history, std::int32_t minutesAvailable, MadeAt made,
                         std::string_view title = {});
 
 }  // namespace vesperton

@@ -83,7 +83,7 @@ TEST(HistoryInBrowserTest, ChartsDrawBarsOfTheExpectedHeightsAtTheirPlaces) {
   const ScratchDirectory scratch("browser-");
   const std::string html = (scratch.path() / "report.html").string();
   const std::string png = (scratch.path() / "report.png").string();
-  std::ofstream(html, std::ios::binary) << HistoryHtml(history, 1440);
+  std::ofstream(html, std::ios::binary) << HistoryHtml(history, 1440, {{1992, 3, 6}, 12 * 3600});
   ASSERT_EQ(TakeScreenshot(chromium, html, png, 900, 1000), "");
   const std::optional<Picture> picture = ReadPng(png);
   ASSERT_TRUE(picture.has_value());

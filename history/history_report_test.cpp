@@ -161,12 +161,14 @@ TEST(HistoryHtmlTest, PageIsSelfContained) {
   CallHistory history;
   history.days.push_back({{1999, 12, 31}, DayTotals{4, 1, 87, 2, 1, 2, 3, 0}});
   history.callsByCaller["<SCRIPT>"] = 1;
-  const std::string page = HistoryHtml(history, 1440);
-  for (const char* outside : {"http", "src=", "url(", "<link", "<script", "@import"}) {
+  // 23:05:09 is 23 * 3600 + 5 * 60 + 9 seconds into the day.
+  const std::string page = HistoryHtml(history, 1440, {{2000, 1, 2}, 83109});
+  for (const char* outside : {"http", "src=", "url(", "<link", "<script", "@import", "refresh"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(page.find("&lt;SCRIPT&gt;"), std::string::npos);
   EXPECT_NE(page.find("<title>Calls from 1999-12-31 to 1999-12-31</title>"), std::string::npos);
+  EXPECT_NE(page.find("</h1>\n<p>Made 2000-01-02 23:05:09</p>\n"), std::string::npos) << page;
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "samples/sample_log.h"
+#include "testing/built_programs.h"
+#include "testing/file_bytes.h"
+#include "testing/following_process.h"
 #include "testing/run_fixture.h"
 #include "testing/scratch_directory.h"
 
@@ -243,6 +254,173 @@ TEST_F(BbsreportTest, RangesPastTheYearsOneTo9999AreUsageErrors) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+// Single runs with the clock stopped at 2026-12-13 07:42:10 (libfaketime), so that two runs
+// make the same web page; their output and errors go beside the board, which holds only the log
+// and what the runs write.
+class BbsreportOutputTest : public BuiltProgramTest {
+ protected:
+  ReportRun Run(const std::string& arguments) {
+    const std::string out = (side_.path() / "out").string();
+    const std::string err = (side_.path() / "err").string();
+    const std::string command = "cd '" + board_.path().string() +
+                                "' && env TZ=UTC 'LD_PRELOAD=" + preload_ +
+                                "' 'FAKETIME=2026-12-13 07:42:10' '" + bin_ + "/bbsreport' " +
+                                arguments + " > '" + out + "' 2> '" + err + "' < /dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out), ReadFileBytes(err)};
+  }
+
+  BoardDirectory board_;
+  ScratchDirectory side_{"report-side-"};
+};
+
+TEST_F(BbsreportOutputTest, OutputFileHoldsWhatStandardOutputWouldHaveInOneStep) {
+  board_.WriteFile("ACTIVITY.LOG", LogOf({
+                                       "10:00 ANN [1] - TOWN at 2400 12-31-91",
+                                       "10:30 Signed off. Logged: 30 with 1 call",
+                                       "------",
+                                   }));
+  const std::string range = "--from 1991-12-30 --to 1992-01-01";
+  for (const std::string form : {"", "--csv", "--html"}) {
+    SCOPED_TRACE(form);
+    const ReportRun printed = Run(range + " " + form);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const ReportRun written = Run(range + " " + form + " --output report.out");
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(board_.ReadFile("report.out"), printed.out);
+    EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "report.out"}));
+  }
+  // The page says when it was made, the time of the stopped clock.
+  EXPECT_NE(board_.ReadFile("report.out").find("</h1>\n<p>Made 2026-12-13 07:42:10</p>\n"),
+            std::string::npos);
+
+  // A report that cannot be replaced (read-only, for root too) stays whole, nothing beside it.
+  ASSERT_EQ(::chmod((board_.path() / "report.out").c_str(), 0444), 0);
+  const std::string before = board_.ReadFile("report.out");
+  const ReportRun refused = Run("--from 1991-12-31 --to 1991-12-31 --csv --output report.out");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "bbsreport: Path/File access error (open report.out)\n");
+  EXPECT_EQ(board_.ReadFile("report.out"), before);
+  EXPECT_EQ(board_.Entries(), (std::vector<std::string>{"ACTIVITY.LOG", "report.out"}));
+  const ReportRun log = Run("--csv --output ./ACTIVITY.LOG");
+  EXPECT_EQ(log.status, 1);
+  EXPECT_EQ(log.err, "bbsreport: Bulletin would replace ACTIVITY.LOG (open ./ACTIVITY.LOG)\n");
+
+  const ReportRun follow = Run("--csv --follow");
+  EXPECT_EQ(follow.status, 2);
+  EXPECT_EQ(follow.err,
+            "bbsreport: option '--follow' goes with '--output': it keeps that file current\n"
+            "Try 'bbsreport --help' for more information.\n");
+}
+
+// bbsreport --follow in a board of its own, while the test writes the log as a host would.
+class BbsreportFollowTest : public testing::Test {
+ protected:
+  // The report's options, the follower's and the single runs' alike.
+  const std::vector<std::string> kOptions = {"--csv", "--from", "1991-12-27", "--to", "1992-01-01"};
+
+  std::filesystem::path Log() const { return board_.path() / "ACTIVITY.LOG"; }
+  std::string Report() const { return ReadFileBytes((board_.path() / "report.csv").string()); }
+
+  // What a single run writes for the log's bytes up to and including its last line end.
+  std::string SingleRunReport(const std::string& log) const {
+    std::size_t end = log.rfind('\r');
+    if (end == std::string::npos) {
+      end = 0;
+    } else {
+      end += end + 1 < log.size() && log[end + 1] == '\n' ? 2 : 1;
+    }
+    WriteFileBytes((single_.path() / "ACTIVITY.LOG").string(), log.substr(0, end));
+    FollowingProcess run(ProgramFolder() + "/bbsreport", kOptions, single_.path(), single_.path());
+    const int status = run.WaitForEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return run.StandardOutput();
+  }
+
+  // The report comes to equal the single run's on the log as it is now.
+  void ExpectCurrent(const std::string& log, const std::string& when) const {
+    const std::string expected = SingleRunReport(log);
+    EXPECT_TRUE(Eventually([&] { return Report() == expected; }, std::chrono::seconds(10)))
+        << when << ", " << log.size() << " bytes of log:\n"
+        << Report() << "\nand not\n"
+        << expected;
+  }
+
+  // Appends `more` to the log in pieces cut anywhere, with pauses; the writing rests a few times
+  // on the way, and the report must then catch up.
+  void AppendAndCompare(const std::string& more, std::string* log, const std::string& phase) {
+    std::uniform_int_distribution<std::size_t> rest(0, more.size());
+    std::vector<std::size_t> rests = {rest(random_), rest(random_), rest(random_), more.size()};
+    std::sort(rests.begin(), rests.end());
+    std::size_t at = 0;
+    for (std::size_t next : rests) {
+      AppendInPieces(Log(), std::string_view(more).substr(at, next - at), random_,
+                     std::chrono::milliseconds(15));
+      *log += more.substr(at, next - at);
+      at = next;
+      ExpectCurrent(*log, phase);
+    }
+  }
+
+  static constexpr std::uint32_t kSeed = 1213;
+  std::mt19937 random_{kSeed};
+  ScratchDirectory board_{"follow-board-"};
+  ScratchDirectory outputs_{"follow-outputs-"};
+  ScratchDirectory single_{"follow-single-"};
+};
+
+std::string GeneratedLog(std::uint32_t seed) {
+  SampleLogOptions options;
+  options.dates = DatesEndingOn({1991, 12, 31}, 4);
+  options.callsPerDay = 10;
+  options.nodeCount = 3;
+  options.seed = seed;
+  return MakeSampleLog(options);
+}
+
+// The log grows as the host writes it, from nothing, then another file is renamed over it, it is
+// cut short, removed and written anew. Whenever the writing rests, the report comes to equal
+// the single run's on the complete lines; a stop signal ends the follower by that signal,
+// leaving only the log and the report.
+TEST_F(BbsreportFollowTest, ReportEqualsTheSingleRunOnTheCompleteLinesAsTheLogChanges) {
+  SCOPED_TRACE(testing::Message() << "seed " << kSeed);
+  std::vector<std::string> arguments = kOptions;
+  arguments.insert(arguments.end(), {"--follow", "--output", "report.csv"});
+  FollowingProcess follower(ProgramFolder() + "/bbsreport", arguments, board_.path(),
+                            outputs_.path());
+  std::string log;  // the bytes of ACTIVITY.LOG now
+
+  AppendAndCompare(GeneratedLog(1), &log, "growing from nothing");
+  ASSERT_FALSE(HasFailure()) << follower.StandardError();
+
+  const std::string second = GeneratedLog(2);
+  const std::size_t part = second.size() / 3 + 5;
+  WriteFileBytes((board_.path() / "next.log").string(), second.substr(0, part));
+  std::filesystem::rename(board_.path() / "next.log", Log());
+  log = second.substr(0, part);
+  ExpectCurrent(log, "another log renamed over it");
+  AppendAndCompare(second.substr(part), &log, "the other log growing");
+
+  log.resize(log.size() / 2 + 11);
+  std::filesystem::resize_file(Log(), log.size());
+  ExpectCurrent(log, "cut short");
+
+  const std::string beforeRemoval = Report();
+  std::filesystem::remove(Log());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(Report(), beforeRemoval) << "the log removed";
+  log.clear();
+  AppendAndCompare(GeneratedLog(3), &log, "written anew");
+
+  const int status = follower.Stop(SIGTERM);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(SortedEntries(board_.path().string()),
+            (std::vector<std::string>{"ACTIVITY.LOG", "report.csv"}));
+  EXPECT_EQ(follower.StandardOutput(), "");
 }
 
 }  // namespace

@@ -124,9 +124,7 @@ std::string BulletinPath(vesperton::FileSystem& files, std::string name) {
 bool WriteOutputFile(vesperton::FileSystem& files, const std::string& outputFile,
                      const std::string& exported) {
   try {
-    vesperton::BulletinWriter output(files, outputFile, outputFile);
-    output.Write(exported);
-    output.Commit();
+    vesperton::ReplaceWholeFile(files, outputFile, exported);
     return true;
   } catch (const vesperton::StopError& stop) {
     std::fprintf(stderr, "bbsview: %s (%s)\n", stop.message().c_str(), stop.place().c_str());
