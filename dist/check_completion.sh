@@ -64,8 +64,11 @@ complete_lines='
 
 # Each line, "|", and what is offered there.
 cases=(
-  'vsprtnsm --|-- --date= --help --quiet --version'
+  'vsprtnsm --|-- --date= --follow --help --quiet --version'
   'vsprtnsm --q|--quiet'
+  'suncours --f|--follow'
+  'vesprton --follow --date=2026-03-14 --q|--quiet'
+  'suncours --follow T|'
   'vesprton --quiet --d|--date='
   'suncours --date 2026-03-14 --v|--version'
   'vsprtnsm --date=2026-03-14 --h|--help'
@@ -86,7 +89,8 @@ cases=(
   'bbsview BULL5.BBS --h|--help --html'
   'bbsreport --|--csv --follow --from --help --html --minutes-available --output --title --to --version'
   'bbsreport --f|--follow --from'
-  'bbsreport --csv --output |ACTIVITY.LOG BULL5.BBS bull6.bbs notes.txt sub'
+  'bbsreport --follow --html --output |ACTIVITY.LOG BULL5.BBS bull6.bbs notes.txt sub'
+  'bbsreport --output=b|bull6.bbs'
   'bbsreport --title |'
   'bbsreport --m|--minutes-available'
   'bbsreport --from |'

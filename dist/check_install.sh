@@ -26,6 +26,8 @@ share/doc/vesperton/changelog.gz
 share/doc/vesperton/copyright
 share/doc/vesperton/examples/vesperton-bulletin.service
 share/doc/vesperton/examples/vesperton-bulletin.timer
+share/doc/vesperton/examples/vesperton-history.service
+share/doc/vesperton/examples/vesperton-today.service
 share/doc/vesperton/examples/vesperton.crontab
 share/man/man1/bbsreport.1.gz
 share/man/man1/bbsview.1.gz

@@ -2,7 +2,7 @@
 # check_systemd_units.sh BUILD_DIR
 # systemd-analyze verify has nothing to say about the installed service and timer examples,
 # put in place as their comments tell a sysop: in /etc/systemd/system of a root that holds the
-# installed build. verify checks there that the service's program exists and that the manual
+# installed build. verify checks there that each service's program exists and that the manual
 # page its Documentation= names is found by man.
 set -euo pipefail
 
@@ -18,9 +18,12 @@ trap 'rm -rf "$root"' EXIT
 
 DESTDIR=$root cmake --install "$build" > /dev/null
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+examples=(vesperton-bulletin.service vesperton-bulletin.timer vesperton-today.service
+          vesperton-history.service)
 mkdir -p "$root/etc/systemd/system" "$root/usr/lib/systemd"
-cp "$root$prefix/share/doc/vesperton/examples/vesperton-bulletin."{service,timer} \
-  "$root/etc/systemd/system/"
+for unit in "${examples[@]}"; do
+  cp "$root$prefix/share/doc/vesperton/examples/$unit" "$root/etc/systemd/system/"
+done
 # The units every service and timer hangs from (sysinit.target, timers.target, ...) are this
 # machine's systemd's own.
 for units in /usr/lib/systemd/system /lib/systemd/system; do
@@ -36,8 +39,7 @@ fi
 
 # man is the machine's, not the root's: it is pointed at the installed pages.
 messages=$(MANPATH=$root$prefix/share/man systemd-analyze verify --root="$root" \
-  /etc/systemd/system/vesperton-bulletin.service /etc/systemd/system/vesperton-bulletin.timer 2>&1) \
-  || status=$?
+  "${examples[@]/#//etc/systemd/system/}" 2>&1) || status=$?
 if [[ -n $messages || ${status:-0} -ne 0 ]]; then
   echo "systemd-analyze verify (exit status ${status:-0}):"
   echo "$messages"

@@ -25,7 +25,7 @@ _vesperton_bulletin() {
   [[ $prev == --date ]] && return
 
   if [[ $cur == -* ]]; then
-    local options='--date= --quiet --help --version --'
+    local options='--date= --follow --quiet --help --version --'
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # The day is typed right after "=". compopt speaks up only when called outside a completion.
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2> /dev/null
