@@ -27,16 +27,19 @@ windows_examples() {
   case $1 in
     vsprtnsm | vesprton)
       printf '%s\n' "  cd /d C:\WILDCAT && C:\Vesperton\\${1^^}.EXE --quiet BULL5/1440" \
-        "  cd /d C:\WILDCAT && C:\Vesperton\\${1^^}.EXE --date=2026-03-14 BULL5" ;;
+        "  cd /d C:\WILDCAT && C:\Vesperton\\${1^^}.EXE --date=2026-03-14 BULL5" \
+        "  cd /d C:\WILDCAT && C:\Vesperton\\${1^^}.EXE --follow BULL5/1440" ;;
     suncours)
-      printf '%s\n' '  cd /d C:\WILDCAT && C:\Vesperton\SUNCOURS.EXE --quiet TODAY' ;;
+      printf '%s\n' '  cd /d C:\WILDCAT && C:\Vesperton\SUNCOURS.EXE --quiet TODAY' \
+        '  cd /d C:\WILDCAT && C:\Vesperton\SUNCOURS.EXE --follow TODAY' ;;
     bbsview)
       printf '%s\n' '  C:\Vesperton\BBSVIEW.EXE C:\WILDCAT\BULL5' \
         '  C:\Vesperton\BBSVIEW.EXE --html --output C:\WWW\BULL5.HTM C:\WILDCAT\BULL5' ;;
     bbsreport)
-      printf '%s\n' '  cd /d C:\WILDCAT && C:\Vesperton\BBSREPORT.EXE --html --title "My BBS" > C:\WWW\CALLS.HTM' ;;
+      printf '%s\n' '  cd /d C:\WILDCAT && C:\Vesperton\BBSREPORT.EXE --html --title "My BBS" > C:\WWW\CALLS.HTM' \
+        '  cd /d C:\WILDCAT && C:\Vesperton\BBSREPORT.EXE --follow --html --output C:\WWW\CALLS.HTM' ;;
     *)
-      printf '%s\n' '  See README.TXT: scheduled tasks, --quiet, --date and a missed night.' ;;
+      printf '%s\n' '  See README.TXT: scheduled tasks, --quiet, --date, a missed night and --follow.' ;;
   esac
 }
 
