@@ -118,7 +118,8 @@ GrowingLog::Look GrowingLog::LookAgain() {
     Forget();
     return Look::Missing;
   }
-  // A pipe waiting for its writer: only a file can be followed.
+  // A pipe's open waits for its writer until a signal comes; opened, it has no size and is
+  // refused below: only a file can be followed.
   if (error == std::errc::interrupted) {
     CheckForStopSignal();
     error = std::make_error_code(std::errc::no_such_device);

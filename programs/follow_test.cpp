@@ -261,6 +261,33 @@ TEST(Follow, AFaultThatStaysIsToldOnce) {
                                                           "Permission denied open ACTIVITY.LOG"}));
 }
 
+// On the terminal the status screen stays: the status says when the bulletin was written, the
+// bottom line the day's calls and minutes; a transcript gets one line of both.
+TEST(Follow, TheScreenSaysWhenTheBulletinWasWritten) {
+  FollowingRun run;
+  run.board.clock.SetTimeOfDay(7 * 3600 + 42 * 60 + 10);
+  run.board.WriteFile("ACTIVITY.LOG",
+                      LogOf({"------------------------------",
+                             "07:05 JOHN SMITH [12] - SPRINGFIELD, IL at 2400 baud 12-13-26",
+                             "07:23 Signed off. Logged: 18 with 1 call"}));
+  const auto framedRow = [](const std::string& inner) {
+    return " \xBA" + inner + std::string(76 - inner.size(), ' ') + "\xBA ";
+  };
+  run.Run(kSameDay, kDay, {[&] {
+            const Screen& screen = run.board.display.presented.back();
+            EXPECT_EQ(screen.RowText(3), framedRow(" Suncourse 4.0 - Wildcat! Log Scanner  \xB3 "
+                                                   "Status: Written 07:42:10"));
+            EXPECT_EQ(screen.RowText(22), framedRow("1 call, 18 minutes used"));
+          }});
+  std::vector<std::string> statuses;
+  for (const auto& [kind, text] : run.board.display.notes) {
+    if (kind == NoteKind::Status) statuses.push_back(text);
+  }
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Checking for ACTIVITY.LOG", "Parsing LOG for 12-13-26",
+                                      "TODAY.BBS written: 1 call, 07:42:10"}));
+}
+
 TEST(Follow, AMissingLogIsWaitedFor) {
   FollowingRun run;
   const std::string log = SampleLog({"12-13-26"}, 10);

@@ -134,13 +134,6 @@ std::string TimeOfDayText(float secondsSinceMidnight) {
   return text;
 }
 
-// A status message padded to the field, so that a shorter one covers a longer one before it.
-std::string StatusText(std::string message) {
-  constexpr std::size_t kStatusWidth = 25;
-  if (message.size() < kStatusWidth) message.resize(kStatusWidth, ' ');
-  return message;
-}
-
 class MainFlow {
  public:
   MainFlow(const Variant& variant, RunEnvironment& environment)
@@ -264,7 +257,7 @@ class MainFlow {
         const std::string fault = stop.message() + " at " + stop.place();
         if (fault != lastFault_) reports.Fault(stop);
         lastFault_ = fault;
-        screen_.ShowStatus(StatusText("Not written: see errors"));
+        screen_.ShowStatusAlone("Not written: see errors");
       }
       screen_.Present();
       watch->Wait(TimeUntilNextLook());
@@ -295,13 +288,13 @@ class MainFlow {
                     const std::string& logPath) {
     const GrowingLog::Look look = log.LookAgain();
     if (look == GrowingLog::Look::Missing) {
-      if (!waitingForLog_) screen_.ShowStatus(StatusText("Waiting for ACTIVITY.LOG"));
+      if (!waitingForLog_) screen_.ShowStatusAlone("Waiting for ACTIVITY.LOG");
       waitingForLog_ = true;
       return;
     }
     if (look == GrowingLog::Look::Unchanged) return;
     if (waitingForLog_ || look == GrowingLog::Look::StartedAgain) {
-      screen_.ShowStatus(StatusText("Parsing LOG for " + dates_.dash));
+      screen_.ShowStatusAlone("Parsing LOG for " + dates_.dash);
     }
     waitingForLog_ = false;
     if (look == GrowingLog::Look::StartedAgain) {

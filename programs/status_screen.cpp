@@ -1,5 +1,8 @@
 #include "programs/status_screen.h"
 
+#include <algorithm>
+#include <string>
+
 #include "base/stop_request.h"
 #include "console/frames.h"
 #include "console/pause.h"
@@ -14,6 +17,8 @@ constexpr int kBlack = 0, kCyan = 3, kRed = 4, kWhite = 7, kYellow = 14, kBright
 constexpr int kBlinkingYellow = 30;
 
 constexpr int kStatusRow = 3, kStatusColumn = 52;
+// The status messages' field: the longest of them, "Opening the ACTIVITY.LOG ".
+constexpr std::size_t kStatusWidth = 25;
 constexpr int kBottomRow = 22;
 constexpr int kWindowTop = 5, kWindowLeft = 3, kWindowBottom = 20, kWindowRight = 78;
 constexpr std::size_t kShownLineLength = 75;
@@ -62,6 +67,14 @@ void StatusScreen::DrawFrame(std::string_view title) {
 
 void StatusScreen::ShowStatus(std::string_view message) {
   ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, message);
+  display_.Note(NoteKind::Status, message);
+  display_.Changed(screen_);
+}
+
+void StatusScreen::ShowStatusAlone(std::string_view message) {
+  std::string padded(message);
+  padded.resize(std::max(padded.size(), kStatusWidth), ' ');
+  ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, padded);
   display_.Note(NoteKind::Status, message);
   display_.Changed(screen_);
 }
@@ -118,7 +131,7 @@ void StatusScreen::ShowBulletinWritten(std::string_view note, std::string_view t
   ShowText(screen_, kBottomRow, 3, kBrightWhite, kRed, totals);
   std::string status = "Written ";
   status += time;
-  status.resize(25, ' ');
+  status.resize(kStatusWidth, ' ');
   ShowText(screen_, kStatusRow, kStatusColumn, kBrightWhite, kRed, status);
   display_.Note(NoteKind::Status, note);
   display_.Changed(screen_);

@@ -27,6 +27,8 @@ class StatusScreen {
   // Frame, rules, title and "Status:"; the copyright line is shown by ShowCentredBottomLine.
   void DrawFrame(std::string_view title);
   void ShowStatus(std::string_view message);
+  // The same, and nothing left on the screen of a longer message before it.
+  void ShowStatusAlone(std::string_view message);
   void ShowCentredBottomLine(std::string_view text);
   void ClearBottomLine();
   void ShowNotice(std::string_view notice);  // centred on row 13, blinking yellow
