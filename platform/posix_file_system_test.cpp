@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +215,54 @@ TEST_F(PosixFileSystemTest, DeviceIsNoInput) {
     EXPECT_EQ(files_.OpenInput(device, &error), nullptr);
     EXPECT_EQ(error, std::errc::no_such_device);
   }
+}
+
+// A file is known by what it is, not by its name: the same file opened twice is one file, and
+// another file renamed over the name is another, even while the first is still open.
+TEST_F(PosixFileSystemTest, InputTellsWhichFileItIs) {
+  WriteFile("ACTIVITY.LOG", "first log\r\n");
+  WriteFile("NEW.LOG", "second log\r\n");
+  std::error_code error;
+  std::unique_ptr<InputFile> first = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_TRUE(first) << error.message();
+  std::unique_ptr<InputFile> again = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_TRUE(again) << error.message();
+  ASSERT_TRUE(first->Identity().has_value());
+  EXPECT_EQ(again->Identity(), first->Identity());
+
+  fs::rename(dir_ + "NEW.LOG", dir_ + "ACTIVITY.LOG");
+  std::unique_ptr<InputFile> replaced = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_TRUE(replaced) << error.message();
+  ASSERT_TRUE(replaced->Identity().has_value());
+  EXPECT_NE(replaced->Identity(), first->Identity());
+}
+
+TEST_F(PosixFileSystemTest, ReadAfterSeekStartsAtThatOffset) {
+  WriteFile("ACTIVITY.LOG", "0123456789");
+  std::error_code error;
+  std::unique_ptr<InputFile> file = files_.OpenInput(dir_ + "ACTIVITY.LOG", &error);
+  ASSERT_TRUE(file) << error.message();
+  const struct {
+    std::uint64_t offset;
+    std::string expected;
+  } cases[] = {{4, "456789"}, {0, "0123456789"}, {9, "9"}, {10, ""}, {25, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    ASSERT_EQ(file->Seek(c.offset), std::error_code());
+    char buffer[32];
+    const std::size_t count = file->Read(buffer, sizeof buffer, &error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(std::string(buffer, count), c.expected);
+  }
+}
+
+TEST_F(PosixFileSystemTest, PipeHasNoIdentity) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::unique_ptr<InputFile> pipe = AdoptInputDescriptor(ends[0]);
+  EXPECT_EQ(pipe->Identity(), std::nullopt);
+  EXPECT_EQ(pipe->SizeAtOpen(), std::nullopt);
+  ::close(ends[1]);
 }
 
 }  // namespace
