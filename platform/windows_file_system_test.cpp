@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "base/stop_error.h"
@@ -185,6 +187,63 @@ TEST_F(WindowsFileSystemTest, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_FALSE(files_.Exists(PathOf("*.LOG")));
   EXPECT_FALSE(files_.Exists(""));
   EXPECT_EQ(files_.ResolveIgnoringCase("bbs/bull5.bbs"), "bbs/bull5.bbs");
+}
+
+// A file is known by what it is, not by its name: the same file opened twice is one file, and
+// another file moved over the name is another.
+TEST_F(WindowsFileSystemTest, InputTellsWhichFileItIs) {
+  Write("ACTIVITY.LOG", "first log\r\n");
+  Write("NEW.LOG", "second log\r\n");
+  std::error_code error;
+  auto first = files_.OpenInput(PathOf("ACTIVITY.LOG"), &error);
+  ASSERT_TRUE(first) << error.message();
+  auto again = files_.OpenInput(PathOf("activity.log"), &error);
+  ASSERT_TRUE(again) << error.message();
+  const std::optional<FileIdentity> identity = first->Identity();
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(again->Identity(), identity);
+  first.reset();
+  again.reset();
+
+  ASSERT_TRUE(MoveFileExA(PathOf("NEW.LOG").c_str(), PathOf("ACTIVITY.LOG").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  auto replaced = files_.OpenInput(PathOf("ACTIVITY.LOG"), &error);
+  ASSERT_TRUE(replaced) << error.message();
+  ASSERT_TRUE(replaced->Identity().has_value());
+  EXPECT_NE(replaced->Identity(), identity);
+}
+
+TEST_F(WindowsFileSystemTest, ReadAfterSeekStartsAtThatOffset) {
+  Write("ACTIVITY.LOG", "0123456789");
+  std::error_code error;
+  auto file = files_.OpenInput(PathOf("ACTIVITY.LOG"), &error);
+  ASSERT_TRUE(file) << error.message();
+  const struct {
+    std::uint64_t offset;
+    std::string expected;
+  } cases[] = {{4, "456789"}, {0, "0123456789"}, {9, "9"}, {10, ""}, {25, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    ASSERT_FALSE(file->Seek(c.offset));
+    char buffer[32];
+    const std::size_t count = file->Read(buffer, sizeof buffer, &error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(std::string(buffer, count), c.expected);
+  }
+}
+
+TEST_F(WindowsFileSystemTest, PipeHasNoIdentity) {
+  const std::string name = "\\\\.\\pipe\\vesperton_input_" + std::to_string(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  std::error_code error;
+  auto pipe = files_.OpenInput(name, &error);
+  ASSERT_TRUE(pipe) << error.message();
+  EXPECT_EQ(pipe->Identity(), std::nullopt);
+  EXPECT_EQ(pipe->SizeAtOpen(), std::nullopt);
+  pipe.reset();
+  CloseHandle(server);
 }
 
 }  // namespace
