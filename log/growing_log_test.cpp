@@ -171,7 +171,7 @@ TEST(GrowingLog, OnlyAFileCanBeFollowed) {
   MemoryFileSystem files;
   files.AddDirectory(kLog);
   files.AddPipe("board/PIPE.LOG", "a\r\n");
-  for (const std::string path : {kLog, "board/PIPE.LOG"s}) {
+  for (const std::string& path : {kLog, "board/PIPE.LOG"s}) {
     GrowingLog log(files, path, "ACTIVITY.LOG");
     try {
       log.LookAgain();
