@@ -66,7 +66,7 @@ double Median(std::vector<double> values) {
 std::string CallLines(int number) {
   const std::string date = "03-14-24";
   const int minute = number % 60;
-  char time[6];
+  char time[8];
   std::snprintf(time, sizeof time, "23:%02d", minute);
   vesperton::LogonFields logon{time, "BENCH CALLER", 1, "ANYTOWN, ST", "9600", false, date};
   return vesperton::LogonLine(logon) + "\r\n" + vesperton::ActivityLine("UPLOADED BENCH.ZIP") +
