@@ -22,9 +22,11 @@ GrowingLog::Look GrowingHistory::LookAgain() {
     linesTaken_ = false;
   }
   CallHistoryScan& scan = *scan_;
-  log_.TakeNewLines([&](std::string_view line) {
-    scan.Take(line);
-    linesTaken_ = true;
+  log_.TakeNewLines([&](LineReader& lines) {
+    while (!lines.AtEnd()) {
+      scan.Take(lines.ReadLine());
+      linesTaken_ = true;
+    }
   });
   return look;
 }

@@ -224,7 +224,7 @@ std::optional<std::uint64_t> GrowingLog::LastLineEnd(InputFile& file, std::uint6
   return std::nullopt;
 }
 
-void GrowingLog::TakeNewLines(const std::function<void(std::string_view)>& eachLine) {
+void GrowingLog::TakeNewLines(const std::function<void(LineReader& lines)>& readAll) {
   if (pending_ == nullptr) return;
   const std::unique_ptr<Pending> pending = std::move(pending_);
   const std::string place = "read " + shownName_;
@@ -234,11 +234,15 @@ void GrowingLog::TakeNewLines(const std::function<void(std::string_view)>& eachL
   LineReader reader(std::make_unique<StretchOfFile>(*pending->file, size), shownName_,
                     BlockSizeFor(size), size >= kWorthReadingAhead ? readAheadThreads_ : nullptr);
   try {
-    while (!reader.AtEnd()) eachLine(reader.ReadLine());
+    readAll(reader);
   } catch (...) {
     // Some of the lines were handed out, not all: the next look starts again from the first.
     Forget();
     throw;
+  }
+  if (!reader.AtEnd()) {
+    Forget();
+    return;
   }
   reader.Close();
   if (const std::optional<std::uint64_t> mark = reader.EndMarkOffset()) {

@@ -10,6 +10,7 @@
 
 #include "base/file_system.h"
 #include "base/thread_starter.h"
+#include "log/line_reader.h"
 
 namespace vesperton {
 
@@ -46,10 +47,12 @@ class GrowingLog {
   // "open <shown>" or "read <shown>" ("Path/File access error" for a directory, a device or a
   // pipe: only a file can be followed). A stop signal is looked at while reading.
   Look LookAgain();
-  // Hands each new complete line, without its line end, to eachLine, in order: after Appended
-  // those that follow the lines before, after StartedAgain all of them. Nothing after Missing
-  // or Unchanged. REQUIRES: called after each LookAgain, before the next.
-  void TakeNewLines(const std::function<void(std::string_view)>& eachLine);
+  // Hands readAll a reader of the new complete lines, which it reads to their end: after
+  // Appended those that follow the lines before, after StartedAgain all of them. Nothing after
+  // Missing or Unchanged. The runs read their lines in one loop whichever way the log comes.
+  // Lines left unread are read again from the first line at the next look.
+  // REQUIRES: called after each LookAgain, before the next.
+  void TakeNewLines(const std::function<void(LineReader& lines)>& readAll);
 
   // When an end-of-file byte among the lines ended them and bytes follow it, the warning that
   // says so, as LineReader words it.

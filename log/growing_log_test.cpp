@@ -53,7 +53,9 @@ class Follower {
     if (look == GrowingLog::Look::StartedAgain || look == GrowingLog::Look::Missing) {
       lines.clear();
     }
-    log_.TakeNewLines([this](std::string_view line) { lines.emplace_back(line); });
+    log_.TakeNewLines([this](LineReader& reader) {
+      for (std::string& line : ReadAllLines(&reader)) lines.push_back(std::move(line));
+    });
     return look;
   }
 

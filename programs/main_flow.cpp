@@ -53,6 +53,17 @@ class ScanToScreenAndBulletin final : public ScanSink {
   BulletinComposer& bulletin_;
 };
 
+// The scan's one loop over the log's lines, for a single run and for each look of a run that
+// follows the log.
+void ScanLines(LineReader& log, LogSurvey& survey, CallScanner& scanner) {
+  while (!log.AtEnd()) {
+    CheckForStopSignal();
+    const std::string_view line = log.ReadLine();
+    survey.See(line);
+    scanner.Take(line);
+  }
+}
+
 // A day's bulletin as the calls and totals that make it.
 struct BulletinContent {
   std::vector<CallRecord> calls;  // remote calls, in the order they ended
@@ -91,10 +102,7 @@ class FollowedDay final : public ScanSink {
   CalendarDate day() const { return day_; }
   const LogSurvey& survey() const { return survey_; }
 
-  void Take(std::string_view line) {
-    survey_.See(line);
-    scanner_.Take(line);
-  }
+  void TakeLines(LineReader& lines) { ScanLines(lines, survey_, scanner_); }
 
   // The bulletin a single run would write if the log ended here.
   BulletinContent AtTheEnd() const {
@@ -197,12 +205,7 @@ class MainFlow {
     ScanToScreenAndBulletin sink(screen_, bulletin);
     CallScanner scanner(dates_, CountsNewUsers(variant_), sink);
     LogSurvey survey;
-    while (!log.AtEnd()) {
-      CheckForStopSignal();
-      const std::string_view line = log.ReadLine();
-      survey.See(line);
-      scanner.Take(line);
-    }
+    ScanLines(log, survey, scanner);
     scanner.Finish();
     std::optional<std::string> endMarkWarning = log.EndMarkWarning();
 
@@ -300,7 +303,7 @@ class MainFlow {
     if (look == GrowingLog::Look::StartedAgain) {
       day = std::make_unique<FollowedDay>(day->day(), variant_, screen_);
     }
-    log.TakeNewLines([&day](std::string_view line) { day->Take(line); });
+    log.TakeNewLines([&day](LineReader& lines) { day->TakeLines(lines); });
     BulletinContent content = day->AtTheEnd();
     // The previous day's bulletin is written once; again only where a late line changed it.
     if (written_ && variant_.reportDay == ReportDay::Yesterday && content == *written_) return;
