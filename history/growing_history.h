@@ -36,7 +36,8 @@ class GrowingHistory {
   // The history of the lines taken so far, as if the log ended after them.
   CallHistory Current() const;
 
-  // See GrowingLog::EndMarkWarning.
+  // See GrowingLog::path and GrowingLog::EndMarkWarning.
+  const std::string& path() const { return log_.path(); }
   std::optional<std::string> EndMarkWarning() const { return log_.EndMarkWarning(); }
 
  private:

@@ -114,6 +114,13 @@ GrowingLog::Look GrowingLog::LookAgain() {
   const std::string readPlace = "read " + shownName_;
   std::error_code error;
   std::unique_ptr<InputFile> file = files_.OpenInput(path_, &error);
+  // The log may have come back under another letter case ("activity.log").
+  if (error == std::errc::no_such_file_or_directory) {
+    if (std::string spelt = files_.ResolveIgnoringCase(path_); spelt != path_) {
+      path_ = std::move(spelt);
+      file = files_.OpenInput(path_, &error);
+    }
+  }
   if (error == std::errc::no_such_file_or_directory) {
     Forget();
     return Look::Missing;

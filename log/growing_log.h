@@ -43,7 +43,8 @@ class GrowingLog {
   GrowingLog& operator=(const GrowingLog&) = delete;
   ~GrowingLog();
 
-  // Looks at the log now. Stops with the message of an error other than a missing file, at
+  // Looks at the log now; a missing log is looked up again without regard to letter case.
+  // Stops with the message of an error other than a missing file, at
   // "open <shown>" or "read <shown>" ("Path/File access error" for a directory, a device or a
   // pipe: only a file can be followed). A stop signal is looked at while reading.
   Look LookAgain();
@@ -53,6 +54,10 @@ class GrowingLog {
   // Lines left unread are read again from the first line at the next look.
   // REQUIRES: called after each LookAgain, before the next.
   void TakeNewLines(const std::function<void(LineReader& lines)>& readAll);
+
+  // The log's path as last looked up: a log made again under another letter case has its new
+  // spelling here.
+  const std::string& path() const { return path_; }
 
   // When an end-of-file byte among the lines ended them and bytes follow it, the warning that
   // says so, as LineReader words it.

@@ -149,6 +149,19 @@ TEST(GrowingLog, StartsAgainWhenTheLogIsNoLongerTheFileItWas) {
   }
 }
 
+TEST(GrowingLog, ALogMadeAgainUnderAnotherLetterCaseIsFound) {
+  MemoryFileSystem files;
+  files.AddFile(kLog, "one\r\n");
+  Follower follower(files);
+  follower.Look();
+  files.RemoveFile(kLog);
+  EXPECT_EQ(follower.Look(), GrowingLog::Look::Missing);
+  files.AddFile("board/activity.log", "two\r\n");
+  EXPECT_EQ(follower.Look(), GrowingLog::Look::StartedAgain);
+  EXPECT_EQ(follower.lines, (std::vector<std::string>{"two"}));
+  EXPECT_EQ(follower.log().path(), "board/activity.log");
+}
+
 TEST(GrowingLog, AnEndOfFileByteEndsTheLinesUntilItIsGone) {
   MemoryFileSystem files;
   files.AddFile(kLog, "one\r\ntwo\x1agarbage\r\n");

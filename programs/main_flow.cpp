@@ -253,7 +253,7 @@ class MainFlow {
         written_.reset();
       }
       try {
-        LookAndWrite(*log, day, logPath);
+        LookAndWrite(*log, day);
         lastFault_.clear();
       } catch (const StopError& stop) {
         // A fault that stays (a log nobody may read) is told once, not at every look.
@@ -287,8 +287,7 @@ class MainFlow {
 
   // Takes up what the log brought since the last look, and writes the bulletin when that is
   // due. A failed write leaves written_ as it was: the next change tries again.
-  void LookAndWrite(GrowingLog& log, std::unique_ptr<FollowedDay>& day,
-                    const std::string& logPath) {
+  void LookAndWrite(GrowingLog& log, std::unique_ptr<FollowedDay>& day) {
     const GrowingLog::Look look = log.LookAgain();
     if (look == GrowingLog::Look::Missing) {
       if (!waitingForLog_) screen_.ShowStatusAlone("Waiting for ACTIVITY.LOG");
@@ -307,7 +306,7 @@ class MainFlow {
     BulletinContent content = day->AtTheEnd();
     // The previous day's bulletin is written once; again only where a late line changed it.
     if (written_ && variant_.reportDay == ReportDay::Yesterday && content == *written_) return;
-    WriteBulletin(content, logPath, log.EndMarkWarning(), *day);
+    WriteBulletin(content, log.path(), log.EndMarkWarning(), *day);
     written_ = std::move(content);
   }
 

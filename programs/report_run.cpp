@@ -149,8 +149,8 @@ int ReportOnce(const ReportOptions& options, ReportEnvironment& environment) {
 void FollowReport(const ReportOptions& options, ReportEnvironment& environment) {
   Clock& clock = environment.clock;
   FileSystem& files = environment.files;
-  std::string log = files.ResolveIgnoringCase(kLogName);
-  std::unique_ptr<ChangeWatch> watch = files.WatchForChanges(log);
+  const std::string log = files.ResolveIgnoringCase(kLogName);
+  const std::unique_ptr<ChangeWatch> watch = files.WatchForChanges(log);
   std::optional<DayRange> range;
   std::unique_ptr<GrowingHistory> growing;
   // Whether the file waits for the report of the lines taken: at the start, after new lines,
@@ -193,12 +193,6 @@ void FollowReport(const ReportOptions& options, ReportEnvironment& environment) 
       if (line != saidOfTheLog) environment.complain(line);
       saidOfTheLog = line;
       writeDue = true;
-      // It may come back under another letter case.
-      if (std::string resolved = files.ResolveIgnoringCase(kLogName); resolved != log) {
-        log = std::move(resolved);
-        watch = files.WatchForChanges(log);
-        growing.reset();
-      }
       continue;
     }
     saidOfTheLog.clear();
@@ -210,7 +204,7 @@ void FollowReport(const ReportOptions& options, ReportEnvironment& environment) 
     const CallHistory history = growing->Current();
     try {
       ReplaceWholeFile(files, options.outputFile, ReportText(history, options, MadeNow(clock)),
-                       log);
+                       growing->path());
     } catch (const StopError& stop) {
       environment.complain(StopLine(stop));
       continue;
