@@ -18,6 +18,7 @@
 
 #include "base/stop_request.h"
 #include "platform/stop_signal.h"
+#include "testing/change_watch_checks.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -53,29 +54,6 @@ class ProgramSignalHandlers {
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
   struct sigaction saved_[std::size(kSignals)]{};
 };
-
-// A thread that does something to the directory while the test's thread waits; like the
-// programs' own threads, it never takes a stop signal.
-class Later {
- public:
-  Later(milliseconds delay, std::function<void()> what)
-      : thread_(ThreadsWithoutStopSignals().StartThread([delay, what = std::move(what)] {
-          std::this_thread::sleep_for(delay);
-          what();
-        })) {}
-  ~Later() { thread_.join(); }
-  Later(const Later&) = delete;
-  Later& operator=(const Later&) = delete;
-
- private:
-  std::thread thread_;
-};
-
-milliseconds TimeOfWait(ChangeWatch& watch, milliseconds timeout) {
-  const auto start = steady_clock::now();
-  watch.Wait(timeout);
-  return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
-}
 
 milliseconds ThreadProcessorTime() {
   timespec used{};

@@ -16,6 +16,7 @@
 #include "gtest/gtest.h"
 #include "platform/change_watch.h"
 #include "platform/stop_signal_windows.h"
+#include "testing/change_watch_checks.h"
 #include "testing/scratch_directory.h"
 
 namespace vesperton {
@@ -24,33 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using std::chrono::steady_clock;
 
 // Every wait ends within a second by itself: a wake-up that was missed shows only as a wait of
 // that whole second, so a wait that should end at once must end well before it.
 constexpr milliseconds kWellBeforeASecond(800);
-
-// Something done to the directory while the test's thread waits.
-class Later {
- public:
-  Later(milliseconds delay, std::function<void()> what)
-      : thread_([delay, what = std::move(what)] {
-          std::this_thread::sleep_for(delay);
-          what();
-        }) {}
-  ~Later() { thread_.join(); }
-  Later(const Later&) = delete;
-  Later& operator=(const Later&) = delete;
-
- private:
-  std::thread thread_;
-};
-
-milliseconds TimeOfWait(ChangeWatch& watch, milliseconds timeout) {
-  const auto start = steady_clock::now();
-  watch.Wait(timeout);
-  return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
-}
 
 milliseconds ThreadProcessorTime() {
   FILETIME created{};
